@@ -1,0 +1,40 @@
+// ModelAsset: everything loaded from disk for one model, immutable once loaded.
+// The model's data, its decoded textures (white where a file could not be read), the shared toon
+// ramps it may use, and the motions found beside it in the order "k = 0, 1, 2, ...".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/model_data.h"
+#include "formats/motion_data.h"
+
+namespace gamelib {
+
+struct TextureImage {
+  int width = 1;
+  int height = 1;
+  std::vector<uint8_t> rgba{255, 255, 255, 255};  // row 0 is the image's top row
+  bool loaded = false;  // false: the file was missing or unreadable and this is plain white
+  bool hasTransparency = false;  // some pixel has alpha < 255
+};
+
+struct ModelAsset {
+  std::filesystem::path file;  // as resolved on disk
+  ModelData model;
+  // One per model.textures entry, same order.
+  std::vector<TextureImage> textures;
+  // Ramps for shared toons 0..9 ("toon01.bmp" .. "toon10.bmp"): the built-in ones unless the
+  // model's folder holds a file of that name.
+  std::array<TextureImage, 10> sharedToons;
+  std::vector<std::string> missingTextures;  // names as the model gives them
+  // Motions found beside the model: motions[k] is animation k.
+  std::vector<std::filesystem::path> motionFiles;
+  std::vector<std::shared_ptr<const MotionData>> motions;
+};
+
+}  // namespace gamelib

@@ -1,0 +1,98 @@
+// MotionData: the in-memory form of a VMD motion.
+//
+// Keys are grouped into tracks by target name; each track is sorted by frame with exactly one key
+// per frame (of duplicates in the file the last one read wins). Names are kept twice: `name` as
+// UTF-8 for people, `rawName` as the CP932 bytes up to the first NUL, which is what a model's
+// names are matched against (VMD cuts names at 15 bytes, sometimes inside a character).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace gamelib {
+
+// A cubic Bezier from (0,0) to (127,127) with control points (x1,y1) and (x2,y2) in 0..127.
+struct BezierCurve {
+  uint8_t x1 = 20, y1 = 20, x2 = 107, y2 = 107;
+};
+
+struct BoneKey {
+  uint32_t frame = 0;
+  glm::vec3 translation{0.0f};  // relative to the bone's bind offset
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  std::array<BezierCurve, 4> curves{};  // X, Y, Z translation, rotation; used for the span ending here
+  bool physicsOff = false;              // the editor's "physics off" marker
+};
+
+struct BoneTrack {
+  std::string name;
+  std::string rawName;
+  std::vector<BoneKey> keys;
+};
+
+struct MorphKey {
+  uint32_t frame = 0;
+  float weight = 0.0f;
+};
+
+struct MorphTrack {
+  std::string name;
+  std::string rawName;
+  std::vector<MorphKey> keys;
+};
+
+struct CameraKey {
+  uint32_t frame = 0;
+  float distance = -45.0f;
+  glm::vec3 target{0.0f};
+  glm::vec3 rotation{0.0f};
+  std::array<BezierCurve, 6> curves{};  // X, Y, Z, rotation, distance, view angle
+  uint32_t viewAngle = 30;              // degrees
+  bool orthographic = false;
+};
+
+struct LightKey {
+  uint32_t frame = 0;
+  glm::vec3 color{154.0f / 255.0f};
+  glm::vec3 direction{-0.5f, -1.0f, 0.5f};
+};
+
+struct SelfShadowKey {
+  uint32_t frame = 0;
+  uint8_t mode = 0;
+  float distance = 0.0f;
+};
+
+struct IkSwitch {
+  std::string name;
+  std::string rawName;
+  bool enabled = true;
+};
+
+struct PropertyKey {
+  uint32_t frame = 0;
+  bool visible = true;
+  std::vector<IkSwitch> ik;
+};
+
+struct MotionData {
+  bool oldHeader = false;  // "Vocaloid Motion Data file" variant
+  std::string modelName;
+  std::vector<BoneTrack> boneTracks;
+  std::vector<MorphTrack> morphTracks;
+  std::vector<CameraKey> cameraKeys;  // sorted by frame
+  std::vector<LightKey> lightKeys;
+  std::vector<SelfShadowKey> selfShadowKeys;
+  std::vector<PropertyKey> propertyKeys;
+  // Key records as counted in the file, before duplicates were dropped.
+  uint32_t boneKeyCount = 0;
+  uint32_t morphKeyCount = 0;
+  uint32_t totalFrames = 0;  // the largest key frame number of any section
+};
+
+}  // namespace gamelib

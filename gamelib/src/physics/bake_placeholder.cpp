@@ -1,0 +1,2 @@
+// Physics baking lands here.
+namespace gamelib {}

@@ -1,0 +1,3 @@
+#include "gamelib/WinEntry.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
