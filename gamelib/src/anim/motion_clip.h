@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "anim/baked_physics.h"
 #include "formats/model_data.h"
 #include "formats/motion_data.h"
 
@@ -16,6 +17,8 @@ struct MotionClip {
   std::vector<int32_t> morphTrackOfMorph;  // per model morph: index into motion->morphTracks, or -1
   std::vector<int32_t> ikBoneOfSwitch;     // per IK switch name in the property keys: bone, or -1
   float totalTime = 0.0f;                  // motion->totalFrames
+  // Physics worked into this motion at load; null when the model has none or it could not be built.
+  std::shared_ptr<const BakedPhysics> physics;
 };
 
 // Binds by name (names compared as CP932 bytes cut to the field width VMD uses).

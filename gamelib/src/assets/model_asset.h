@@ -25,7 +25,7 @@ struct TextureImage {
 
 struct ModelAsset {
   std::filesystem::path file;  // as resolved on disk
-  ModelData model;
+  std::shared_ptr<const ModelData> model;
   // One per model.textures entry, same order.
   std::vector<TextureImage> textures;
   // Ramps for shared toons 0..9 ("toon01.bmp" .. "toon10.bmp"): the built-in ones unless the
