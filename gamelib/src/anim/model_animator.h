@@ -41,6 +41,8 @@ class ModelAnimator {
   struct Attachment;
   struct Evaluator;
 
+  void Evaluate();
+
   std::shared_ptr<const ModelData> model_;
   MorphLayout layout_;
   Pose pose_;

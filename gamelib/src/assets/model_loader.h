@@ -25,11 +25,18 @@ std::optional<std::filesystem::path> ResolveModelRelativePath(const std::filesys
 // extension><k as 3 digits><anything>.vmd (any case); stops at the first k without one.
 std::vector<std::filesystem::path> FindMotionsBeside(const std::filesystem::path& modelFile);
 
-// Reads the model and the motions beside it; textures are left for DecodeTextures.
+// Reads the model (PMD or PMX, recognised from the content) and the motions beside it; textures
+// are left for DecodeTextures. A motion that cannot be read is logged and leaves its motions[k]
+// null. On failure `error` names the file and, for a bad file, the section and byte offset; the
+// failure is logged too.
 bool ReadModelAndMotions(const std::filesystem::path& file, ModelAsset& out, std::string& error);
-// Decodes every texture the model names, and its toon ramps, on several threads.
+// Decodes every texture the model names, and its toon ramps, on several threads. A texture that
+// cannot be read becomes plain white, is logged once and is listed in asset.missingTextures.
 void DecodeTextures(ModelAsset& asset);
-// Both of the above.
+// Both of the above; logs one line for the load (DescribeModelAsset and the time it took).
 bool LoadModelAsset(const std::filesystem::path& file, ModelAsset& out, std::string& error);
+
+// "<file>: PMD 1.0, 8983 vertices, ..., 12 textures (1 missing), 0 motions" for the log.
+std::string DescribeModelAsset(const ModelAsset& asset);
 
 }  // namespace gamelib

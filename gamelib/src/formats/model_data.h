@@ -33,6 +33,7 @@ struct Vertex {
   glm::vec3 sdefR0{0.0f};
   glm::vec3 sdefR1{0.0f};
   float edgeScale = 1.0f;  // multiplies the material's edge size (PMD: 0 or 1 from the edge flag)
+  bool operator==(const Vertex&) const = default;
 };
 
 namespace MaterialFlag {
@@ -67,6 +68,7 @@ struct Material {
   int32_t toon = -1;
   std::string memo;
   uint32_t indexCount = 0;  // face indices drawn by this material, consecutive in material order
+  bool operator==(const Material&) const = default;
 };
 
 namespace BoneFlag {
@@ -90,6 +92,7 @@ struct IkLink {
   bool hasLimit = false;
   glm::vec3 lowerLimit{0.0f};  // Euler radians, file coordinates
   glm::vec3 upperLimit{0.0f};
+  bool operator==(const IkLink&) const = default;
 };
 
 struct Bone {
@@ -114,6 +117,7 @@ struct Bone {
   int32_t ikLoopCount = 0;
   float ikLimitAngle = 0.0f;  // radians per iteration
   std::vector<IkLink> ikLinks;
+  bool operator==(const Bone&) const = default;
 };
 
 enum class MorphType : uint8_t {
@@ -133,17 +137,20 @@ enum class MorphType : uint8_t {
 struct VertexMorphOffset {
   uint32_t vertex = 0;
   glm::vec3 offset{0.0f};
+  bool operator==(const VertexMorphOffset&) const = default;
 };
 
 struct UvMorphOffset {  // Uv (only .xy used) and AdditionalUv1..4
   uint32_t vertex = 0;
   glm::vec4 offset{0.0f};
+  bool operator==(const UvMorphOffset&) const = default;
 };
 
 struct BoneMorphOffset {
   int32_t bone = 0;
   glm::vec3 translation{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool operator==(const BoneMorphOffset&) const = default;
 };
 
 enum class MaterialMorphOperation : uint8_t { Multiply = 0, Add = 1 };
@@ -160,11 +167,13 @@ struct MaterialMorphOffset {
   glm::vec4 textureTint{0.0f};
   glm::vec4 sphereTint{0.0f};
   glm::vec4 toonTint{0.0f};
+  bool operator==(const MaterialMorphOffset&) const = default;
 };
 
 struct GroupMorphOffset {  // Group and Flip
   int32_t morph = 0;
   float ratio = 0.0f;
+  bool operator==(const GroupMorphOffset&) const = default;
 };
 
 struct ImpulseMorphOffset {
@@ -172,6 +181,7 @@ struct ImpulseMorphOffset {
   bool local = false;
   glm::vec3 velocity{0.0f};
   glm::vec3 torque{0.0f};
+  bool operator==(const ImpulseMorphOffset&) const = default;
 };
 
 struct Morph {
@@ -186,12 +196,14 @@ struct Morph {
   std::vector<MaterialMorphOffset> materialOffsets;
   std::vector<GroupMorphOffset> groupOffsets;
   std::vector<ImpulseMorphOffset> impulseOffsets;
+  bool operator==(const Morph&) const = default;
 };
 
 struct DisplayFrameElement {
   enum class Kind : uint8_t { Bone = 0, Morph = 1 };
   Kind kind = Kind::Bone;
   int32_t index = 0;
+  bool operator==(const DisplayFrameElement&) const = default;
 };
 
 struct DisplayFrame {
@@ -199,6 +211,7 @@ struct DisplayFrame {
   std::string nameEnglish;
   bool special = false;
   std::vector<DisplayFrameElement> elements;
+  bool operator==(const DisplayFrame&) const = default;
 };
 
 enum class RigidBodyShape : uint8_t { Sphere = 0, Box = 1, Capsule = 2 };
@@ -220,6 +233,7 @@ struct RigidBody {
   float restitution = 0.0f;
   float friction = 0.5f;
   RigidBodyMode mode = RigidBodyMode::FollowBone;
+  bool operator==(const RigidBody&) const = default;
 };
 
 struct Joint {
@@ -236,12 +250,14 @@ struct Joint {
   glm::vec3 rotationUpper{0.0f};
   glm::vec3 springTranslation{0.0f};
   glm::vec3 springRotation{0.0f};
+  bool operator==(const Joint&) const = default;
 };
 
 // PMX 2.1 soft bodies are parsed for their size and kept only by name; nothing simulates them.
 struct SoftBody {
   std::string name;
   std::string nameEnglish;
+  bool operator==(const SoftBody&) const = default;
 };
 
 struct ModelData {
@@ -268,6 +284,7 @@ struct ModelData {
   std::vector<RigidBody> rigidBodies;
   std::vector<Joint> joints;
   std::vector<SoftBody> softBodies;
+  bool operator==(const ModelData&) const = default;
 };
 
 }  // namespace gamelib

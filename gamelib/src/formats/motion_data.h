@@ -19,6 +19,7 @@ namespace gamelib {
 // A cubic Bezier from (0,0) to (127,127) with control points (x1,y1) and (x2,y2) in 0..127.
 struct BezierCurve {
   uint8_t x1 = 20, y1 = 20, x2 = 107, y2 = 107;
+  bool operator==(const BezierCurve&) const = default;
 };
 
 struct BoneKey {
@@ -27,23 +28,27 @@ struct BoneKey {
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   std::array<BezierCurve, 4> curves{};  // X, Y, Z translation, rotation; used for the span ending here
   bool physicsOff = false;              // the editor's "physics off" marker
+  bool operator==(const BoneKey&) const = default;
 };
 
 struct BoneTrack {
   std::string name;
   std::string rawName;
   std::vector<BoneKey> keys;
+  bool operator==(const BoneTrack&) const = default;
 };
 
 struct MorphKey {
   uint32_t frame = 0;
   float weight = 0.0f;
+  bool operator==(const MorphKey&) const = default;
 };
 
 struct MorphTrack {
   std::string name;
   std::string rawName;
   std::vector<MorphKey> keys;
+  bool operator==(const MorphTrack&) const = default;
 };
 
 struct CameraKey {
@@ -54,30 +59,35 @@ struct CameraKey {
   std::array<BezierCurve, 6> curves{};  // X, Y, Z, rotation, distance, view angle
   uint32_t viewAngle = 30;              // degrees
   bool orthographic = false;
+  bool operator==(const CameraKey&) const = default;
 };
 
 struct LightKey {
   uint32_t frame = 0;
   glm::vec3 color{154.0f / 255.0f};
   glm::vec3 direction{-0.5f, -1.0f, 0.5f};
+  bool operator==(const LightKey&) const = default;
 };
 
 struct SelfShadowKey {
   uint32_t frame = 0;
   uint8_t mode = 0;
   float distance = 0.0f;
+  bool operator==(const SelfShadowKey&) const = default;
 };
 
 struct IkSwitch {
   std::string name;
   std::string rawName;
   bool enabled = true;
+  bool operator==(const IkSwitch&) const = default;
 };
 
 struct PropertyKey {
   uint32_t frame = 0;
   bool visible = true;
   std::vector<IkSwitch> ik;
+  bool operator==(const PropertyKey&) const = default;
 };
 
 struct MotionData {
@@ -93,6 +103,7 @@ struct MotionData {
   uint32_t boneKeyCount = 0;
   uint32_t morphKeyCount = 0;
   uint32_t totalFrames = 0;  // the largest key frame number of any section
+  bool operator==(const MotionData&) const = default;
 };
 
 }  // namespace gamelib

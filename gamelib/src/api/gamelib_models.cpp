@@ -1,0 +1,100 @@
+// Model loading, animation, placement and drawing, and the camera.
+#include "api/library_state.h"
+#include "api/model_loading.h"
+#include "core/log.h"
+#include "gamelib/GameLib.h"
+
+using namespace gamelib;
+
+namespace {
+
+glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
+
+// The clip of `source`'s animation `index` bound to `model`.
+std::shared_ptr<const MotionClip> ClipFor(const ModelInstance& model, int index,
+                                          const ModelInstance& source, bool nameCheck) {
+  if (index < 0 || static_cast<size_t>(index) >= source.ownClips.size()) return nullptr;
+  const std::shared_ptr<const MotionClip>& own = source.ownClips[static_cast<size_t>(index)];
+  if (&source == &model || !own) return own;
+  const ModelData& data = *model.asset->model;
+  std::shared_ptr<const MotionClip> bound =
+      nameCheck ? BindMotion(data, own->motion)
+                : BindMotionByOrder(data, *source.asset->model, own->motion);
+  return WithBakedPhysics(model.asset->model, std::move(bound));
+}
+
+}  // namespace
+
+int LoadModel(const char* path) {
+  LibraryState& library = Library();
+  if (!library.session) return -1;
+  std::unique_ptr<ModelInstance> model = LoadModelInstance(path);
+  if (!model) return -1;
+  UploadModel(library, *model);
+  return library.models.Add(std::move(model));
+}
+
+int AttachAnimation(int model, int animIndex, int source, int nameCheck) {
+  const ModelTable& models = Library().models;
+  ModelInstance* target = models.Find(model);
+  if (target == nullptr) return -1;
+  const ModelInstance* from = source < 0 ? target : models.Find(source);
+  if (from == nullptr) return -1;
+  std::shared_ptr<const MotionClip> clip = ClipFor(*target, animIndex, *from, nameCheck != 0);
+  return clip ? target->animator->Attach(std::move(clip)) : -1;
+}
+
+float AnimationTotalTime(int model, int attachIndex) {
+  const ModelInstance* instance = Library().models.Find(model);
+  return instance != nullptr ? instance->animator->TotalTime(attachIndex) : -1.0f;
+}
+
+int SetAnimationTime(int model, int attachIndex, float time) {
+  ModelInstance* instance = Library().models.Find(model);
+  if (instance == nullptr) return -1;
+  return instance->animator->SetTime(attachIndex, time) ? 0 : -1;
+}
+
+Vector3 ModelPosition(int model) {
+  const ModelInstance* instance = Library().models.Find(model);
+  if (instance == nullptr) return {0.0f, 0.0f, 0.0f};
+  return {instance->position.x, instance->position.y, instance->position.z};
+}
+
+int SetModelPosition(int model, Vector3 position) {
+  ModelInstance* instance = Library().models.Find(model);
+  if (instance == nullptr) return -1;
+  const glm::vec3 translation = ToGlm(position);
+  // Only the translation column changes; rotation and scale stay as they are.
+  instance->world[3] = glm::vec4(translation, 1.0f);
+  instance->position = translation;
+  return 0;
+}
+
+int DrawModel(int model) {
+  LibraryState& library = Library();
+  ModelInstance* instance = library.models.Find(model);
+  if (instance == nullptr) return -1;
+  if (!library.renderer || !instance->gpu) {
+    if (!library.missingRendererLogged) LogLine("models are not drawn: no renderer");
+    library.missingRendererLogged = true;
+    return 0;
+  }
+  ViewSetup view;
+  view.view = library.camera.view;
+  view.projection = library.camera.projection;
+  view.viewportWidth = library.session->ScreenWidth();
+  view.viewportHeight = library.session->ScreenHeight();
+  library.renderer->Draw(*instance->gpu, instance->animator->CurrentPose(), instance->world, view);
+  return 0;
+}
+
+int SetCameraClipRange(float nearDistance, float farDistance) {
+  LibraryState& library = Library();
+  return SetClipRange(library.camera, nearDistance, farDistance, kScreenWidth, kScreenHeight) ? 0
+                                                                                              : -1;
+}
+
+int PlaceCamera(Vector3 eye, Vector3 target) {
+  return gamelib::PlaceCamera(Library().camera, ToGlm(eye), ToGlm(target)) ? 0 : -1;
+}

@@ -1,0 +1,94 @@
+// The library's lifetime, window mode, drawing target, frame calls and input.
+#include <filesystem>
+
+#include "api/library_state.h"
+#include "core/log.h"
+#include "gamelib/GameLib.h"
+
+using namespace gamelib;
+
+int InitGameLib() {
+  LibraryState& library = Library();
+  if (library.session) return 0;
+  std::string why;
+  bool heldByAnother = false;
+  library.lock = SingleInstanceLock::Acquire(DefaultSingleInstanceLockPath(), why, heldByAnother);
+  if (heldByAnother) {
+    // Another copy runs: leave its log file alone and make no window.
+    LogLine("GameLib not started: " + why);
+    return -1;
+  }
+  OpenLogFile("Log.txt");
+  LogLine("GameLib starting");
+  if (!library.lock) LogLine("running without the one-copy check: " + why);
+  library.session = PlatformSession::Open(kWindowCaption, kScreenWidth, kScreenHeight, why);
+  if (!library.session) {
+    LogLine("GameLib not started: " + why);
+    CloseLogFile();
+    library.lock.reset();
+    return -1;
+  }
+  library.camera = DefaultCamera(kScreenWidth, kScreenHeight);
+  StartRenderer(library);
+  return library.session->GraphicsRunning() ? 0 : -1;
+}
+
+int EndGameLib() {
+  LibraryState& library = Library();
+  if (!library.session) return -1;
+  StopRenderer(library);
+  library.models.Clear();
+  library.session.reset();
+  library.missingRendererLogged = false;
+  LogLine("GameLib ended");
+  CloseLogFile();
+  library.lock.reset();
+  return 0;
+}
+
+int ChangeWindowMode(int windowed) {
+  LibraryState& library = Library();
+  if (!library.session) return -1;
+  StopRenderer(library);
+  const bool restarted = library.session->RestartGraphics(windowed != 0);
+  LogLine(windowed != 0 ? "window mode: window" : "window mode: full screen");
+  StartRenderer(library);
+  return restarted ? 0 : -1;
+}
+
+int SelectDrawTarget(int target) {
+  LibraryState& library = Library();
+  if (!library.session || !library.session->GraphicsRunning()) return -1;
+  if (target != kDrawTargetBackBuffer) return -1;
+  library.session->BindDrawTarget();
+  library.camera =
+      DefaultCamera(library.session->ScreenWidth(), library.session->ScreenHeight());
+  return 0;
+}
+
+int PumpMessages() {
+  LibraryState& library = Library();
+  if (!library.session) return -1;
+  return library.session->Pump() ? 0 : -1;
+}
+
+int ClearDrawTarget() {
+  LibraryState& library = Library();
+  if (!library.session || !library.session->GraphicsRunning()) return -1;
+  library.session->ClearDrawTarget();
+  return 0;
+}
+
+int PresentFrame() {
+  LibraryState& library = Library();
+  if (!library.session || !library.session->GraphicsRunning()) return -1;
+  library.session->Present();
+  return 0;
+}
+
+int ReadInputState(int source) {
+  LibraryState& library = Library();
+  if (!library.session) return 0;
+  library.session->WaitWhileInactive();
+  return library.session->InputBits(source);
+}

@@ -1,0 +1,34 @@
+#include "api/library_state.h"
+
+#include "core/log.h"
+
+namespace gamelib {
+
+LibraryState& Library() {
+  static LibraryState library;
+  return library;
+}
+
+void UploadModel(LibraryState& library, ModelInstance& model) {
+  if (!library.renderer) return;
+  model.gpu = library.renderer->Upload(*model.asset, model.animator->Layout());
+  if (!model.gpu) LogLine("model upload failed: " + model.asset->file.string());
+}
+
+void StartRenderer(LibraryState& library) {
+  if (!library.session || !library.session->GraphicsRunning()) return;
+  library.renderer = Renderer::Create();
+  if (!library.renderer) {
+    LogLine("no renderer: models will not be drawn");
+    return;
+  }
+  library.models.ForEach([&](ModelInstance& model) { UploadModel(library, model); });
+  library.session->BindDrawTarget();
+}
+
+void StopRenderer(LibraryState& library) {
+  library.models.ForEach([](ModelInstance& model) { model.gpu.reset(); });
+  library.renderer.reset();
+}
+
+}  // namespace gamelib

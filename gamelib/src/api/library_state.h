@@ -1,0 +1,37 @@
+// The library's state between calls: the session (window, GL context, input), the renderer, the
+// models and the camera. One per process, used from one thread.
+#pragma once
+
+#include <memory>
+
+#include "api/camera.h"
+#include "api/model_table.h"
+#include "platform/platform_session.h"
+#include "platform/single_instance_lock.h"
+#include "render/renderer.h"
+
+namespace gamelib {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+inline constexpr const char* kWindowCaption = "GameLib";
+
+struct LibraryState {
+  std::unique_ptr<SingleInstanceLock> lock;
+  std::unique_ptr<PlatformSession> session;  // null before start, after the end, or refused
+  std::unique_ptr<Renderer> renderer;        // null while graphics is stopped or unsupported
+  ModelTable models;
+  CameraState camera = DefaultCamera(kScreenWidth, kScreenHeight);
+  bool missingRendererLogged = false;
+};
+
+LibraryState& Library();
+
+// Renderer for the current context, and every model's GPU copy (logged when unavailable).
+void StartRenderer(LibraryState& library);
+// Drops the GPU copies and the renderer while their context is still current.
+void StopRenderer(LibraryState& library);
+// Uploads one model to the running renderer, if any.
+void UploadModel(LibraryState& library, ModelInstance& model);
+
+}  // namespace gamelib

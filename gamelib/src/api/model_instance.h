@@ -1,0 +1,28 @@
+// ModelInstance: what a model handle names. The asset as loaded, the model's own motions bound to
+// it (physics baked in), its animation state, its placement and its GPU copy.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "anim/model_animator.h"
+#include "anim/motion_clip.h"
+#include "assets/model_asset.h"
+#include "render/renderer.h"
+
+namespace gamelib {
+
+struct ModelInstance {
+  std::shared_ptr<const ModelAsset> asset;
+  // ownClips[k]: animation k of the model, bound by name.
+  std::vector<std::shared_ptr<const MotionClip>> ownClips;
+  std::unique_ptr<ModelAnimator> animator;
+  glm::vec3 position{0.0f};
+  glm::mat4 world{1.0f};
+  // Null while no renderer runs or the upload failed; belongs to the renderer that made it.
+  std::unique_ptr<GpuModel> gpu;
+};
+
+}  // namespace gamelib

@@ -1,0 +1,111 @@
+#include "api/model_loading.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "assets/model_loader.h"
+#include "core/log.h"
+#include "physics/physics_bake.h"
+
+namespace gamelib {
+namespace {
+
+// Runs work(0) .. work(count - 1) on up to one thread per core; inline if threads cannot start.
+template <typename Work>
+void RunOnWorkers(size_t count, const Work& work) {
+  std::atomic<size_t> next{0};
+  const auto drain = [&] {
+    for (size_t i = next++; i < count; i = next++) work(i);
+  };
+  const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> workers;
+  try {
+    for (size_t t = 0; t < threads; ++t) workers.emplace_back(drain);
+  } catch (const std::system_error&) {
+    // Fewer workers than asked for; the calling thread helps below.
+  }
+  drain();
+  for (std::thread& worker : workers) worker.join();
+}
+
+std::string LoadSummary(const ModelInstance& instance, long long milliseconds) {
+  const ModelData& model = *instance.asset->model;
+  std::string line = "loaded model " + instance.asset->file.string() + ": " +
+                     std::to_string(model.vertices.size()) + " vertices, " +
+                     std::to_string(model.indices.size() / 3) + " faces, " +
+                     std::to_string(model.materials.size()) + " materials, " +
+                     std::to_string(model.bones.size()) + " bones, " +
+                     std::to_string(model.morphs.size()) + " morphs, " +
+                     std::to_string(model.rigidBodies.size()) + " rigid bodies, " +
+                     std::to_string(instance.ownClips.size()) + " motions, " +
+                     std::to_string(milliseconds) + " ms";
+  for (size_t k = 0; k < instance.asset->motionFiles.size(); ++k) {
+    line += "\n  motion " + std::to_string(k) + ": " + instance.asset->motionFiles[k].string();
+  }
+  for (const std::string& name : instance.asset->missingTextures) {
+    line += "\n  missing texture (drawn white): " + name;
+  }
+  return line;
+}
+
+}  // namespace
+
+std::shared_ptr<const MotionClip> WithBakedPhysics(const std::shared_ptr<const ModelData>& model,
+                                                   std::shared_ptr<const MotionClip> bound) {
+  if (!bound || model->rigidBodies.empty()) return bound;
+  std::string failure;
+  std::shared_ptr<const BakedPhysics> physics = BakePhysics(model, bound, failure);
+  if (!physics) {
+    LogLine("physics not baked into a motion: " + failure);
+    return bound;
+  }
+  auto clip = std::make_shared<MotionClip>(*bound);
+  clip->physics = std::move(physics);
+  return clip;
+}
+
+std::unique_ptr<ModelInstance> LoadModelInstance(const char* path) {
+  const auto start = std::chrono::steady_clock::now();
+  if (path == nullptr) {
+    LogLine("model load failed: no path given");
+    return nullptr;
+  }
+  const std::filesystem::path file = NarrowPathToFileSystem(path, LibraryCodePage(0));
+  auto asset = std::make_shared<ModelAsset>();
+  std::string error;
+  if (!ReadModelAndMotions(file, *asset, error) || !asset->model) {
+    LogLine("model load failed: " + file.string() + ": " + (error.empty() ? "no model" : error));
+    return nullptr;
+  }
+
+  // Textures decode on one thread while the motions are bound and baked on workers; the workers
+  // touch only their own copies of the model and motion pointers.
+  const std::shared_ptr<const ModelData> model = asset->model;
+  const std::vector<std::shared_ptr<const MotionData>> motions = asset->motions;
+  auto instance = std::make_unique<ModelInstance>();
+  instance->ownClips.resize(motions.size());
+  const auto bindMotion = [&](size_t k) {
+    if (motions[k]) instance->ownClips[k] = WithBakedPhysics(model, BindMotion(*model, motions[k]));
+  };
+  std::thread textures;
+  try {
+    textures = std::thread([&asset] { DecodeTextures(*asset); });
+  } catch (const std::system_error&) {
+    DecodeTextures(*asset);
+  }
+  RunOnWorkers(motions.size(), bindMotion);
+  if (textures.joinable()) textures.join();
+
+  instance->asset = asset;
+  instance->animator = std::make_unique<ModelAnimator>(model);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  LogLine(LoadSummary(*instance, static_cast<long long>(elapsed.count())));
+  return instance;
+}
+
+}  // namespace gamelib

@@ -1,0 +1,36 @@
+#include "assets/file_bytes.h"
+
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+namespace gamelib {
+
+bool ReadFileBytes(const std::filesystem::path& file, uintmax_t maxBytes,
+                   std::vector<uint8_t>& bytes, std::string& error) {
+  std::error_code sizeError;
+  const uintmax_t size = std::filesystem::file_size(file, sizeError);
+  if (sizeError) {
+    error = "cannot be read (" + sizeError.message() + ")";
+    return false;
+  }
+  if (size > maxBytes) {
+    error = "is larger than " + std::to_string(maxBytes) + " bytes";
+    return false;
+  }
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
+                                                                &std::fclose);
+  if (!stream) {
+    error = "cannot be opened";
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(size));
+  const size_t read = std::fread(bytes.data(), 1, bytes.size(), stream.get());
+  if (read != bytes.size() || std::ferror(stream.get()) != 0) {
+    error = "cannot be read to its end";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace gamelib

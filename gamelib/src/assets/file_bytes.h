@@ -1,0 +1,18 @@
+// Whole files into memory, refusing ones larger than a caller's limit before allocating.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace gamelib {
+
+inline constexpr uintmax_t kMaxModelFileBytes = uintmax_t{1} << 30;
+inline constexpr uintmax_t kMaxTextureFileBytes = uintmax_t{1} << 28;
+
+// On failure `error` says why ("cannot be opened", "is larger than ...").
+bool ReadFileBytes(const std::filesystem::path& file, uintmax_t maxBytes,
+                   std::vector<uint8_t>& bytes, std::string& error);
+
+}  // namespace gamelib

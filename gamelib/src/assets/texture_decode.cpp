@@ -1,0 +1,57 @@
+#include "assets/texture_decode.h"
+
+#include <climits>
+#include <cstring>
+
+#include "assets/dds_decode.h"
+
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+namespace gamelib {
+namespace {
+
+bool AnyTransparent(const std::vector<uint8_t>& rgba) {
+  for (size_t i = 3; i < rgba.size(); i += 4) {
+    if (rgba[i] != 255) return true;
+  }
+  return false;
+}
+
+bool DecodeWithStb(std::span<const uint8_t> bytes, TextureImage& out) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return false;
+  const int length = static_cast<int>(bytes.size());
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  // Sizes first, so that an absurd header costs no allocation.
+  if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) return false;
+  if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
+    return false;
+  }
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
+  if (pixels == nullptr) return false;
+  const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  out.width = width;
+  out.height = height;
+  out.rgba.assign(pixels, pixels + size);
+  stbi_image_free(pixels);
+  return true;
+}
+
+}  // namespace
+
+bool DecodeTextureBytes(std::span<const uint8_t> bytes, TextureImage& out) {
+  TextureImage image;
+  const bool decoded = IsDds(bytes) ? DecodeDds(bytes, image) : DecodeWithStb(bytes, image);
+  if (!decoded) {
+    out = TextureImage{};
+    return false;
+  }
+  image.loaded = true;
+  image.hasTransparency = AnyTransparent(image.rgba);
+  out = std::move(image);
+  return true;
+}
+
+}  // namespace gamelib

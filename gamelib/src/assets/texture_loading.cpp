@@ -1,0 +1,90 @@
+// Decoding a model's textures and toon ramps from its folder, several files at once.
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "assets/file_bytes.h"
+#include "assets/model_loader.h"
+#include "assets/texture_decode.h"
+#include "assets/toon_ramps.h"
+#include "core/log.h"
+
+namespace gamelib {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr unsigned kMaxDecodeThreads = 8;
+
+// Why a file could not become a texture, or empty when it did.
+std::string DecodeTextureFile(const fs::path& folder, std::string_view name, TextureImage& out) {
+  const std::optional<fs::path> file = ResolveModelRelativePath(folder, name);
+  if (!file) return "not found";
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!ReadFileBytes(*file, kMaxTextureFileBytes, bytes, reason)) return reason;
+  if (!DecodeTextureBytes(bytes, out)) return "is not an image this library can decode";
+  return {};
+}
+
+struct TextureJob {
+  std::string name;
+  TextureImage* image;
+  std::string failure;  // empty when decoded
+};
+
+// Runs every job on up to kMaxDecodeThreads threads and joins them.
+void RunJobs(const fs::path& folder, std::vector<TextureJob>& jobs) {
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      jobs[i].failure = DecodeTextureFile(folder, jobs[i].name, *jobs[i].image);
+    }
+  };
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  const size_t threadCount = std::min<size_t>({hardware, kMaxDecodeThreads, jobs.size()});
+  std::vector<std::thread> threads;
+  for (size_t t = 1; t < threadCount; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace
+
+void DecodeTextures(ModelAsset& asset) {
+  const fs::path folder = asset.file.parent_path();
+  const std::vector<std::string> noNames;
+  const std::vector<std::string>& names = asset.model ? asset.model->textures : noNames;
+  asset.textures.assign(names.size(), TextureImage{});
+  asset.missingTextures.clear();
+
+  std::vector<TextureJob> jobs;
+  jobs.reserve(names.size() + kSharedToonCount);
+  for (size_t i = 0; i < names.size(); ++i) jobs.push_back({names[i], &asset.textures[i], {}});
+  for (int t = 0; t < kSharedToonCount; ++t) {
+    jobs.push_back({SharedToonFileName(t), &asset.sharedToons[static_cast<size_t>(t)], {}});
+  }
+  RunJobs(folder, jobs);
+
+  const std::string model = asset.file.filename().string();
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (jobs[i].failure.empty()) continue;
+    // The shared ramps' reserved names stand for the built-in ramps when the folder lacks them.
+    const int toon = SharedToonIndex(names[i]);
+    if (toon >= 0 && jobs[i].failure == "not found") {
+      asset.textures[i] = BuiltInToonRamp(toon);
+      continue;
+    }
+    asset.missingTextures.push_back(names[i]);
+    LogLine("Texture \"" + names[i] + "\" of " + model + " " + jobs[i].failure + ": drawn white");
+  }
+  for (int t = 0; t < kSharedToonCount; ++t) {
+    const TextureJob& job = jobs[names.size() + static_cast<size_t>(t)];
+    if (job.failure.empty()) continue;
+    if (job.failure != "not found") {
+      LogLine(job.name + " beside " + model + " " + job.failure + ": the built-in ramp is used");
+    }
+    asset.sharedToons[static_cast<size_t>(t)] = BuiltInToonRamp(t);
+  }
+}
+
+}  // namespace gamelib

@@ -1,0 +1,261 @@
+#include "physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "physics/bullet_convert.h"
+#include "physics/physics_checks.h"
+
+namespace gamelib {
+namespace {
+
+constexpr float kGravity = -98.0f;
+// The ground plane's own collision group: outside the model's sixteen, in every body's mask.
+constexpr int kGroundGroup = 1 << 16;
+// Error reduction at joint limits, as the original engine version behaved.
+constexpr float kLimitStopErp = 0.475f;
+// Damping while settling: velocities shrink to 5 % per second, well past critical damping.
+constexpr float kSettlingDamping = 0.95f;
+
+std::unique_ptr<btCollisionShape> MakeShape(const RigidBody& body) {
+  switch (body.shape) {
+    case RigidBodyShape::Sphere:
+      return std::make_unique<btSphereShape>(body.size.x);
+    case RigidBodyShape::Box:
+      return std::make_unique<btBoxShape>(ToBullet(body.size));
+    case RigidBodyShape::Capsule:
+      return std::make_unique<btCapsuleShape>(body.size.x, body.size.y);
+  }
+  return nullptr;
+}
+
+// Depth of every bone in its hierarchy; a parent loop counts as a root where it closes.
+std::vector<int> BoneDepths(const ModelData& model) {
+  std::vector<int> depth(model.bones.size(), 0);
+  for (size_t i = 0; i < model.bones.size(); ++i) {
+    int32_t parent = model.bones[i].parent;
+    for (size_t guard = 0; parent >= 0 && guard < model.bones.size(); ++guard) {
+      ++depth[i];
+      parent = model.bones[static_cast<size_t>(parent)].parent;
+    }
+  }
+  return depth;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Bullet {
+  struct Body {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> body;
+    int32_t referenceBone = -1;  // the bone whose global places this body; -1: the model origin
+    bool kinematic = false;
+    float linearDamping = 0.0f, angularDamping = 0.0f;  // the model's own
+    btTransform offset;         // O = inverse(bindGlobal(referenceBone)) * bodyBind
+    glm::mat4 inverseOffset{1.0f};
+    btTransform from, to;       // kinematic targets being blended
+  };
+
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  btStaticPlaneShape groundShape{btVector3(0, 1, 0), 0};
+  std::unique_ptr<btRigidBody> ground;
+  std::vector<Body> bodies;
+  std::vector<std::unique_ptr<btGeneric6DofSpringConstraint>> joints;
+
+  ~Bullet() {
+    for (auto& joint : joints) world.removeConstraint(joint.get());
+    for (auto& body : bodies) world.removeRigidBody(body.body.get());
+    if (ground && ground->isInWorld()) world.removeRigidBody(ground.get());
+  }
+
+  btTransform Target(const Body& body, std::span<const glm::mat4> globals) const {
+    if (body.referenceBone < 0) return body.offset;
+    return ToBullet(globals[static_cast<size_t>(body.referenceBone)]) * body.offset;
+  }
+};
+
+PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+std::unique_ptr<PhysicsWorld> PhysicsWorld::Create(const ModelData& model, std::string& failure) {
+  if (!CheckPhysics(model, failure)) return nullptr;
+  std::unique_ptr<PhysicsWorld> result(new PhysicsWorld());
+  Bullet& b = *result->bullet_;
+  b.world.setGravity(btVector3(0, kGravity, 0));
+  if (getenv("XITER")) b.world.getSolverInfo().m_numIterations = atoi(getenv("XITER"));
+
+  btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &b.groundShape);
+  b.ground = std::make_unique<btRigidBody>(groundInfo);
+  if (!getenv("XNOGROUND")) b.world.addRigidBody(b.ground.get(), kGroundGroup, -1);
+
+  std::vector<glm::mat4> bodyBinds;
+  bodyBinds.reserve(model.rigidBodies.size());
+  b.bodies.resize(model.rigidBodies.size());
+  for (size_t i = 0; i < model.rigidBodies.size(); ++i) {
+    const RigidBody& source = model.rigidBodies[i];
+    Bullet::Body& body = b.bodies[i];
+    body.kinematic = source.mode == RigidBodyMode::FollowBone;
+    body.linearDamping = source.linearDamping;
+    body.angularDamping = source.angularDamping;
+    body.referenceBone = source.bone;
+    if (body.referenceBone < 0 && model.format == ModelFormat::Pmd && !model.bones.empty())
+      body.referenceBone = 0;
+    const glm::mat4 bind = PlacedFrame(source.position, source.rotation);
+    bodyBinds.push_back(bind);
+    glm::mat4 offset = bind;
+    if (body.referenceBone >= 0)
+      offset[3] -= glm::vec4(model.bones[static_cast<size_t>(body.referenceBone)].position, 0.0f);
+    body.offset = ToBullet(offset);
+    body.inverseOffset = RigidInverse(offset);
+
+    body.shape = MakeShape(source);
+    const float mass = body.kinematic ? 0.0f : source.mass;
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0.0f) body.shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, body.shape.get(), inertia);
+    info.m_startWorldTransform = ToBullet(bind);
+    info.m_linearDamping = source.linearDamping;
+    info.m_angularDamping = source.angularDamping;
+    info.m_restitution = source.restitution;
+    info.m_friction = source.friction;
+    body.body = std::make_unique<btRigidBody>(info);
+    if (body.kinematic)
+      body.body->setCollisionFlags(body.body->getCollisionFlags() |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.body->setActivationState(DISABLE_DEACTIVATION);
+    body.from = body.to = body.body->getWorldTransform();
+    b.world.addRigidBody(body.body.get(), 1 << source.group,
+                         getenv("XNOCOLL") ? kGroundGroup : (static_cast<int>(source.collisionMask) | kGroundGroup));
+  }
+
+  for (const Joint& source : model.joints) {
+    const auto a = static_cast<size_t>(source.bodyA), c = static_cast<size_t>(source.bodyB);
+    const glm::mat4 frame = PlacedFrame(source.position, source.rotation);
+    auto joint = std::make_unique<btGeneric6DofSpringConstraint>(
+        *b.bodies[a].body, *b.bodies[c].body, ToBullet(RigidInverse(bodyBinds[a]) * frame),
+        ToBullet(RigidInverse(bodyBinds[c]) * frame), true);
+    joint->setUseFrameOffset(false);
+    joint->setLinearLowerLimit(ToBullet(source.translationLower));
+    joint->setLinearUpperLimit(ToBullet(source.translationUpper));
+    joint->setAngularLowerLimit(ToBullet(source.rotationLower));
+    joint->setAngularUpperLimit(ToBullet(source.rotationUpper));
+    for (int axis = 0; axis < 3; ++axis) {
+      if (source.springTranslation[axis] != 0.0f) {
+        joint->enableSpring(axis, true);
+        joint->setStiffness(axis, source.springTranslation[axis]);
+      }
+      joint->enableSpring(axis + 3, true);
+      joint->setStiffness(axis + 3, source.springRotation[axis]);
+      joint->getRotationalLimitMotor(axis)->m_stopERP = kLimitStopErp;
+    }
+    joint->setEquilibriumPoint();  // the bodies stand at their bind poses
+    b.world.addConstraint(joint.get());
+    b.joints.push_back(std::move(joint));
+  }
+
+  const std::vector<int> depth = BoneDepths(model);
+  std::vector<bool> driven(model.bones.size(), false);
+  for (size_t i = 0; i < model.rigidBodies.size(); ++i) {
+    const RigidBody& source = model.rigidBodies[i];
+    if (source.mode == RigidBodyMode::FollowBone || source.bone < 0) continue;
+    const auto bone = static_cast<size_t>(source.bone);
+    if (driven[bone]) continue;
+    driven[bone] = true;
+    result->drivenBones_.push_back(
+        {source.bone, i, source.mode == RigidBodyMode::PhysicsWithBonePosition});
+  }
+  std::stable_sort(result->drivenBones_.begin(), result->drivenBones_.end(),
+                   [&](const DrivenBone& x, const DrivenBone& y) {
+                     const int dx = depth[static_cast<size_t>(x.bone)];
+                     const int dy = depth[static_cast<size_t>(y.bone)];
+                     return dx != dy ? dx < dy : x.bone < y.bone;
+                   });
+  return result;
+}
+
+size_t PhysicsWorld::BodyCount() const { return bullet_->bodies.size(); }
+
+void PhysicsWorld::Reset(std::span<const glm::mat4> globals) {
+  Bullet& b = *bullet_;
+  for (Bullet::Body& body : b.bodies) {
+    const btTransform pose = b.Target(body, globals);
+    body.from = body.to = pose;
+    btRigidBody& rigid = *body.body;
+    rigid.setWorldTransform(pose);
+    rigid.setInterpolationWorldTransform(pose);
+    rigid.setLinearVelocity(btVector3(0, 0, 0));
+    rigid.setAngularVelocity(btVector3(0, 0, 0));
+    rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    rigid.clearForces();
+  }
+  // Contacts remembered from before the move would push bodies apart for nothing.
+  for (Bullet::Body& body : b.bodies)
+    b.world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+        body.body->getBroadphaseHandle(), &b.dispatcher);
+  b.world.updateAabbs();
+}
+
+void PhysicsWorld::SetSettling(bool settling) {
+  for (Bullet::Body& body : bullet_->bodies) {
+    if (body.kinematic) continue;
+    if (settling)
+      body.body->setDamping(std::max(body.linearDamping, kSettlingDamping),
+                            std::max(body.angularDamping, kSettlingDamping));
+    else
+      body.body->setDamping(body.linearDamping, body.angularDamping);
+  }
+}
+
+void PhysicsWorld::Jump(std::span<const glm::mat4> from, std::span<const glm::mat4> to) {
+  Bullet& b = *bullet_;
+  for (Bullet::Body& body : b.bodies) {
+    btRigidBody& rigid = *body.body;
+    if (body.kinematic) {
+      body.from = body.to = b.Target(body, to);
+      rigid.setWorldTransform(body.to);
+      rigid.setInterpolationWorldTransform(body.to);
+    } else if (body.referenceBone >= 0) {
+      const auto bone = static_cast<size_t>(body.referenceBone);
+      const btTransform carry = ToBullet(to[bone] * RigidInverse(from[bone]));
+      rigid.setWorldTransform(carry * rigid.getWorldTransform());
+      rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+      rigid.setLinearVelocity(carry.getBasis() * rigid.getLinearVelocity());
+      rigid.setAngularVelocity(carry.getBasis() * rigid.getAngularVelocity());
+    }
+  }
+  b.world.updateAabbs();
+}
+
+void PhysicsWorld::SetTargets(std::span<const glm::mat4> globals) {
+  Bullet& b = *bullet_;
+  for (Bullet::Body& body : b.bodies) {
+    if (!body.kinematic) continue;
+    body.from = body.to;
+    body.to = b.Target(body, globals);
+  }
+}
+
+void PhysicsWorld::Step(float t, float seconds) {
+  Bullet& b = *bullet_;
+  for (Bullet::Body& body : b.bodies) {
+    if (!body.kinematic) continue;
+    btTransform pose;
+    pose.setOrigin(body.from.getOrigin().lerp(body.to.getOrigin(), t));
+    pose.setRotation(body.from.getRotation().slerp(body.to.getRotation(), t));
+    body.body->setWorldTransform(pose);
+  }
+  if (!getenv("XNOSTEP")) b.world.stepSimulation(seconds, 0);
+}
+
+glm::mat4 PhysicsWorld::BoneGlobalFromBody(size_t body) const {
+  const Bullet::Body& source = bullet_->bodies[body];
+  return ToGlm(source.body->getWorldTransform()) * source.inverseOffset;
+}
+
+}  // namespace gamelib

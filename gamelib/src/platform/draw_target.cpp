@@ -1,0 +1,93 @@
+#include "platform/draw_target.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+namespace gamelib {
+
+PixelRect LetterboxRect(int sourceWidth, int sourceHeight, int destWidth, int destHeight) {
+  if (sourceWidth <= 0 || sourceHeight <= 0 || destWidth <= 0 || destHeight <= 0) return {};
+  // Compare in 64 bits: destWidth / sourceWidth < destHeight / sourceHeight.
+  const int64_t widthLimited = static_cast<int64_t>(destWidth) * sourceHeight;
+  const int64_t heightLimited = static_cast<int64_t>(destHeight) * sourceWidth;
+  PixelRect rect;
+  if (widthLimited <= heightLimited) {
+    rect.width = destWidth;
+    rect.height = static_cast<int>(widthLimited / sourceWidth);
+  } else {
+    rect.height = destHeight;
+    rect.width = static_cast<int>(heightLimited / sourceHeight);
+  }
+  rect.x = (destWidth - rect.width) / 2;
+  rect.y = (destHeight - rect.height) / 2;
+  return rect;
+}
+
+DrawTarget::~DrawTarget() = default;
+
+bool DrawTarget::Create(int width, int height) {
+  Destroy();
+  width_ = width;
+  height_ = height;
+  glGenFramebuffers(1, &framebuffer_);
+  glGenRenderbuffers(1, &colour_);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!complete) Destroy();
+  Bind();
+  return complete;
+}
+
+void DrawTarget::Destroy() {
+  if (framebuffer_ != 0) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &colour_);
+    glDeleteRenderbuffers(1, &depth_);
+  }
+  framebuffer_ = colour_ = depth_ = 0;
+}
+
+void DrawTarget::Bind() const {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glViewport(0, 0, width_, height_);
+}
+
+void DrawTarget::Clear() const {
+  Bind();
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFFu);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClearDepth(1.0);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void DrawTarget::CopyToWindow(int windowWidth, int windowHeight) const {
+  const PixelRect dest = LetterboxRect(width_, height_, windowWidth, windowHeight);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glViewport(0, 0, windowWidth, windowHeight);
+  if (dest.width != windowWidth || dest.height != windowHeight) {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  const bool scaled = dest.width != width_ || dest.height != height_;
+  glBlitFramebuffer(0, 0, width_, height_, dest.x, dest.y, dest.x + dest.width,
+                    dest.y + dest.height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+}
+
+}  // namespace gamelib

@@ -1,0 +1,176 @@
+#include "platform/platform_session.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "core/log.h"
+
+namespace gamelib {
+namespace {
+
+// Core profiles tried in order: 4.5 brings clip control for 0..1 depth; 3.3 is the least we use.
+constexpr int kContextVersions[][2] = {{4, 5}, {3, 3}};
+
+std::string GlString(GLenum name) {
+  const GLubyte* text = glGetString(name);
+  return text != nullptr ? reinterpret_cast<const char*>(text) : "(unknown)";
+}
+
+}  // namespace
+
+std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int screenWidth,
+                                                       int screenHeight, std::string& why) {
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    why = std::string("video start failed: ") + SDL_GetError();
+    return nullptr;
+  }
+  LogLine(std::string("video driver: ") + SDL_GetCurrentVideoDriver());
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* window =
+      SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth,
+                       screenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (window == nullptr) {
+    why = std::string("window creation failed: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  std::unique_ptr<PlatformSession> session(
+      new PlatformSession(window, screenWidth, screenHeight));
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+    LogLine(std::string("game pads unavailable: ") + SDL_GetError());
+  }
+  session->input_ = std::make_unique<InputState>();
+  session->TakeFocus();
+  session->StartGraphics();
+  return session;
+}
+
+PlatformSession::PlatformSession(SDL_Window* window, int screenWidth, int screenHeight)
+    : window_(window),
+      screenWidth_(screenWidth),
+      screenHeight_(screenHeight),
+      pacer_(60.0) {}
+
+PlatformSession::~PlatformSession() {
+  StopGraphics();
+  input_.reset();
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool PlatformSession::RestartGraphics(bool windowed) {
+  StopGraphics();
+  if (windowed) {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowResizable(window_, SDL_FALSE);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, screenWidth_, screenHeight_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  } else {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  TakeFocus();
+  StartGraphics();
+  return GraphicsRunning();
+}
+
+void PlatformSession::StartGraphics() {
+  for (const auto& version : kContextVersions) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, version[0]);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, version[1]);
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ != nullptr) break;
+  }
+  if (context_ == nullptr) {
+    LogLine(std::string("graphics unavailable: no OpenGL 3.3 core context: ") + SDL_GetError());
+    return;
+  }
+  LogLine("OpenGL renderer: " + GlString(GL_RENDERER) + ", version " + GlString(GL_VERSION));
+  if (SDL_GL_SetSwapInterval(1) != 0) {
+    LogLine(std::string("vertical sync unavailable: ") + SDL_GetError());
+  }
+  if (!target_.Create(screenWidth_, screenHeight_)) {
+    LogLine("offscreen screen unavailable: drawing straight to the window");
+  }
+  pacer_ = FramePacer(RefreshRate());
+  ClearDrawTarget();
+}
+
+void PlatformSession::StopGraphics() {
+  if (context_ == nullptr) return;
+  target_.Destroy();
+  SDL_GL_MakeCurrent(window_, nullptr);
+  SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+}
+
+void PlatformSession::TakeFocus() {
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  // A bare X server has no window manager to hand out the focus; ask for it ourselves.
+  SDL_SetWindowInputFocus(window_);
+  HandleWaitingEvents();
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  activity_.focused = activity_.focused || (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+double PlatformSession::RefreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    return mode.refresh_rate;
+  }
+  return 60.0;
+}
+
+void PlatformSession::HandleWaitingEvents() {
+  SDL_Event event;
+  const Uint32 id = SDL_GetWindowID(window_);
+  while (SDL_PollEvent(&event) != 0) {
+    input_->HandleEvent(event);
+    if (ApplyWindowEvent(event, id, activity_)) input_->ReleaseAllKeys();
+  }
+}
+
+bool PlatformSession::Pump() {
+  HandleWaitingEvents();
+  WaitWhileInactive();
+  return !activity_.closed;
+}
+
+void PlatformSession::WaitWhileInactive() {
+  while (!activity_.Active() && !activity_.closed) {
+    HandleWaitingEvents();
+    if (activity_.Active() || activity_.closed) break;
+    SDL_Delay(1);
+    HandleWaitingEvents();
+    if (activity_.Active() || activity_.closed) break;
+    SDL_Delay(24);
+  }
+}
+
+void PlatformSession::BindDrawTarget() const {
+  if (GraphicsRunning()) target_.Bind();
+}
+
+void PlatformSession::ClearDrawTarget() const {
+  if (GraphicsRunning()) target_.Clear();
+}
+
+void PlatformSession::Present() {
+  if (!GraphicsRunning()) return;
+  int width = 0;
+  int height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  if (target_.Valid()) target_.CopyToWindow(width, height);
+  // Finish drawing first, so the time the swap takes is the driver's wait alone.
+  glFinish();
+  const auto swapStart = FramePacer::Clock::now();
+  SDL_GL_SwapWindow(window_);
+  SleepUntil(pacer_.NextFrameStart(swapStart, FramePacer::Clock::now()));
+  target_.Bind();
+}
+
+}  // namespace gamelib

@@ -1,0 +1,68 @@
+// PlatformSession: the library's window, its OpenGL context, the screen it draws into, the event
+// pump, input and frame pacing. Everything SDL and window-system related lives behind it.
+//
+// Opening shows the window full screen (desktop resolution, the screen scaled and letterboxed, no
+// video-mode change). RestartGraphics ends the GL context and everything in it, switches the window
+// mode and makes a new context: callers drop their GL objects before and re-create them after.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/draw_target.h"
+#include "platform/frame_pacer.h"
+#include "platform/input_state.h"
+#include "platform/window_activity.h"
+
+struct SDL_Window;
+
+namespace gamelib {
+
+class PlatformSession {
+ public:
+  // nullptr (and `why`) when SDL's video or the window cannot be had. When only the GL context
+  // or the draw target fails, the window stays open with graphics stopped.
+  static std::unique_ptr<PlatformSession> Open(const char* caption, int screenWidth,
+                                               int screenHeight, std::string& why);
+  ~PlatformSession();
+  PlatformSession(const PlatformSession&) = delete;
+  PlatformSession& operator=(const PlatformSession&) = delete;
+
+  bool GraphicsRunning() const { return context_ != nullptr; }
+  // windowed: an ordinary window of the screen's size, centred, not resizable; else full screen.
+  bool RestartGraphics(bool windowed);
+
+  // Handles waiting events, then waits (handling events) while the window is inactive.
+  // False once the window has been closed.
+  bool Pump();
+  void WaitWhileInactive();
+  bool Closed() const { return activity_.closed; }
+
+  void BindDrawTarget() const;
+  void ClearDrawTarget() const;
+  // Shows the frame and paces to the display's refresh where the driver does not.
+  void Present();
+
+  int InputBits(int source) const { return input_->Bits(source); }
+  int ScreenWidth() const { return screenWidth_; }
+  int ScreenHeight() const { return screenHeight_; }
+
+ private:
+  PlatformSession(SDL_Window* window, int screenWidth, int screenHeight);
+  void StartGraphics();
+  void StopGraphics();
+  void HandleWaitingEvents();
+  void TakeFocus();
+  double RefreshRate() const;
+
+  SDL_Window* window_;
+  void* context_ = nullptr;
+  int screenWidth_;
+  int screenHeight_;
+  DrawTarget target_;
+  std::unique_ptr<InputState> input_;
+  WindowActivity activity_;
+  FramePacer pacer_;
+};
+
+}  // namespace gamelib

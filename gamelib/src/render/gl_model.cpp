@@ -1,0 +1,237 @@
+#include "render/gl_model.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/log.h"
+#include "render/gl_texture.h"
+#include "render/gpu_vertex.h"
+#include "render/material_block.h"
+
+namespace gamelib {
+
+namespace {
+
+enum DeltaBuffer { kBones = 0, kPositionDeltas = 1, kUvDeltas = 2, kAdditionalUvDeltas = 3 };
+
+bool Refuse(const std::string& why) {
+  LogLine("Model cannot be drawn: " + why);
+  return false;
+}
+
+// Why the model's tables do not fit together, or empty when they do.
+std::string Inconsistency(const ModelData& model) {
+  const uint64_t vertexCount = model.vertices.size();
+  for (uint32_t index : model.indices) {
+    if (index >= vertexCount) return "a face names vertex " + std::to_string(index);
+  }
+  uint64_t drawn = 0;
+  for (const Material& material : model.materials) drawn += material.indexCount;
+  if (drawn > model.indices.size()) return "its materials draw more indices than it has";
+  return {};
+}
+
+// A buffer texture of RGBA32F texels with room for `texels` (at least one) vec4s.
+void MakeBufferTexture(unsigned& buffer, unsigned& texture, size_t texels, const void* data) {
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_TEXTURE_BUFFER, buffer);
+  const size_t bytes = std::max<size_t>(texels, 1) * sizeof(glm::vec4);
+  std::vector<glm::vec4> zeros;
+  if (!data) {
+    zeros.assign(bytes / sizeof(glm::vec4), glm::vec4(0.0f));
+    data = zeros.data();
+  }
+  glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_BUFFER, texture);
+  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, buffer);
+}
+
+void SubData(unsigned buffer, const void* data, size_t bytes) {
+  if (bytes == 0) return;
+  glBindBuffer(GL_TEXTURE_BUFFER, buffer);
+  glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void FloatAttribute(GLuint location, GLint size, size_t offset) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                        reinterpret_cast<const void*>(offset));
+}
+
+void IntAttribute(GLuint location, GLint size, size_t offset) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribIPointer(location, size, GL_INT, sizeof(GpuVertex),
+                         reinterpret_cast<const void*>(offset));
+}
+
+void DescribeVertex() {
+  FloatAttribute(0, 3, offsetof(GpuVertex, position));
+  FloatAttribute(1, 3, offsetof(GpuVertex, normal));
+  FloatAttribute(2, 2, offsetof(GpuVertex, uv));
+  FloatAttribute(3, 4, offsetof(GpuVertex, additionalUv));
+  IntAttribute(4, 4, offsetof(GpuVertex, bones));
+  FloatAttribute(5, 4, offsetof(GpuVertex, weights));
+  IntAttribute(6, 2, offsetof(GpuVertex, deformAndSlot));
+  FloatAttribute(7, 3, offsetof(GpuVertex, sdefC));
+  FloatAttribute(8, 3, offsetof(GpuVertex, sdefCR0));
+  FloatAttribute(9, 3, offsetof(GpuVertex, sdefCR1));
+  FloatAttribute(10, 1, offsetof(GpuVertex, edgeScale));
+}
+
+GLenum PolygonMode(uint8_t flags) {
+  if (flags & MaterialFlag::Points) return GL_POINT;
+  if (flags & MaterialFlag::Lines) return GL_LINE;
+  return GL_FILL;
+}
+
+}  // namespace
+
+std::unique_ptr<GlModel> GlModel::Create(const ModelAsset& asset, const MorphLayout& layout,
+                                         unsigned whiteTexture, int uniformAlignment) {
+  std::unique_ptr<GlModel> model(new GlModel());
+  if (!model->Init(asset, layout, whiteTexture, uniformAlignment)) return nullptr;
+  return model;
+}
+
+bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned whiteTexture,
+                   int uniformAlignment) {
+  if (!asset.model) return Refuse("no model data");
+  model_ = asset.model;
+  const ModelData& model = *model_;
+  if (const std::string why = Inconsistency(model); !why.empty()) return Refuse(why);
+  if (asset.textures.size() != model.textures.size()) {
+    return Refuse("it has " + std::to_string(asset.textures.size()) + " decoded textures for " +
+                  std::to_string(model.textures.size()) + " names");
+  }
+  boneCount_ = model.bones.size();
+  slotCount_ = layout.vertices.size();
+  additionalUvStride_ = model.additionalUvCount;
+  GLint maxTexels = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+  const size_t largest = std::max({(boneCount_ + 1) * 4, slotCount_ * std::max(1, additionalUvStride_)});
+  if (largest > static_cast<size_t>(maxTexels)) return Refuse("too many bones or morphed vertices");
+
+  const std::vector<GpuVertex> vertices = BuildGpuVertices(model, layout);
+  glGenVertexArrays(1, &vertexArray_);
+  glBindVertexArray(vertexArray_);
+  glGenBuffers(1, &vertexBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+               vertices.data(), GL_STATIC_DRAW);
+  DescribeVertex();
+  glGenBuffers(1, &indexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(model.indices.size() * sizeof(uint32_t)),
+               model.indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+
+  // Bones at rest plus the identity bone at the end, which stays.
+  const std::vector<glm::mat4> restBones(boneCount_ + 1, glm::mat4(1.0f));
+  MakeBufferTexture(deltaBuffers_[kBones], bufferTextures_[kBones], restBones.size() * 4,
+                    restBones.data());
+  MakeBufferTexture(deltaBuffers_[kPositionDeltas], bufferTextures_[kPositionDeltas], slotCount_,
+                    nullptr);
+  MakeBufferTexture(deltaBuffers_[kUvDeltas], bufferTextures_[kUvDeltas], slotCount_, nullptr);
+  MakeBufferTexture(deltaBuffers_[kAdditionalUvDeltas], bufferTextures_[kAdditionalUvDeltas],
+                    slotCount_ * static_cast<size_t>(additionalUvStride_), nullptr);
+
+  std::vector<unsigned> textures(asset.textures.size());
+  for (size_t i = 0; i < textures.size(); ++i) textures[i] = UploadTexture(asset.textures[i]);
+  std::array<unsigned, 10> sharedToons{};
+  for (const Material& material : model.materials) {
+    if (!material.sharedToon || material.toon < 0 || material.toon > 9) continue;
+    unsigned& toon = sharedToons[static_cast<size_t>(material.toon)];
+    if (!toon) toon = UploadTexture(asset.sharedToons[static_cast<size_t>(material.toon)]);
+  }
+  ownedTextures_ = textures;
+  for (unsigned toon : sharedToons) {
+    if (toon) ownedTextures_.push_back(toon);
+  }
+  const auto textureOrWhite = [&](int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < textures.size()
+               ? textures[static_cast<size_t>(index)]
+               : whiteTexture;
+  };
+
+  uintptr_t firstIndex = 0;
+  for (const Material& material : model.materials) {
+    MaterialDraw draw;
+    draw.texture = textureOrWhite(material.texture);
+    draw.sphere = textureOrWhite(material.sphereTexture);
+    if (material.sharedToon) {
+      draw.toon = material.toon >= 0 && material.toon <= 9
+                      ? sharedToons[static_cast<size_t>(material.toon)]
+                      : whiteTexture;
+    } else {
+      draw.toon = textureOrWhite(material.toon);
+    }
+    draw.firstIndexByte = firstIndex * sizeof(uint32_t);
+    draw.indexCount = static_cast<int32_t>(material.indexCount);
+    draw.doubleSided = (material.flags & MaterialFlag::DoubleSided) != 0;
+    draw.polygonMode = PolygonMode(material.flags);
+    draw.edge = (material.flags & MaterialFlag::Edge) != 0 && draw.polygonMode == GL_FILL;
+    draws_.push_back(draw);
+    firstIndex += material.indexCount;
+  }
+
+  const size_t alignment = static_cast<size_t>(std::max(uniformAlignment, 1));
+  materialStride_ = (sizeof(MaterialBlock) + alignment - 1) / alignment * alignment;
+  materialStaging_.assign(std::max<size_t>(model.materials.size(), 1) * materialStride_, 0);
+  glGenBuffers(1, &materialBuffer_);
+  glBindBuffer(GL_UNIFORM_BUFFER, materialBuffer_);
+  glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(materialStaging_.size()), nullptr,
+               GL_DYNAMIC_DRAW);
+  std::vector<MaterialState> rest;
+  for (const Material& material : model.materials) rest.push_back(RestMaterialState(material));
+  UploadMaterials(rest);
+  return true;
+}
+
+GlModel::~GlModel() {
+  glDeleteTextures(static_cast<GLsizei>(ownedTextures_.size()), ownedTextures_.data());
+  glDeleteTextures(static_cast<GLsizei>(bufferTextures_.size()), bufferTextures_.data());
+  glDeleteBuffers(static_cast<GLsizei>(deltaBuffers_.size()), deltaBuffers_.data());
+  glDeleteBuffers(1, &materialBuffer_);
+  glDeleteBuffers(1, &indexBuffer_);
+  glDeleteBuffers(1, &vertexBuffer_);
+  glDeleteVertexArrays(1, &vertexArray_);
+}
+
+void GlModel::UploadMaterials(const std::vector<MaterialState>& states) {
+  const auto& materials = model_->materials;
+  const size_t count = std::min(states.size(), materials.size());
+  for (size_t i = 0; i < count; ++i) {
+    const MaterialBlock block = MakeMaterialBlock(materials[i], states[i]);
+    std::memcpy(materialStaging_.data() + i * materialStride_, &block, sizeof block);
+  }
+  glBindBuffer(GL_UNIFORM_BUFFER, materialBuffer_);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(count * materialStride_),
+                  materialStaging_.data());
+}
+
+void GlModel::Update(const Pose& pose) {
+  if (&pose == lastPose_ && pose.revision == lastRevision_) return;
+  lastPose_ = &pose;
+  lastRevision_ = pose.revision;
+  SubData(deltaBuffers_[kBones], pose.skinning.data(),
+          std::min(pose.skinning.size(), boneCount_) * sizeof(glm::mat4));
+  morphsOn_ = pose.morphsActive;
+  if (morphsOn_) {
+    SubData(deltaBuffers_[kPositionDeltas], pose.positionDeltas.data(),
+            std::min(pose.positionDeltas.size(), slotCount_) * sizeof(glm::vec4));
+    SubData(deltaBuffers_[kUvDeltas], pose.uvDeltas.data(),
+            std::min(pose.uvDeltas.size(), slotCount_) * sizeof(glm::vec4));
+    SubData(deltaBuffers_[kAdditionalUvDeltas], pose.additionalUvDeltas.data(),
+            std::min(pose.additionalUvDeltas.size(),
+                     slotCount_ * static_cast<size_t>(additionalUvStride_)) *
+                sizeof(glm::vec4));
+  }
+  UploadMaterials(pose.materials);
+}
+
+}  // namespace gamelib

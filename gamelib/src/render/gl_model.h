@@ -1,0 +1,77 @@
+// A model's GPU side: vertex and index buffers, textures, and the per-frame buffers (bone
+// matrices, morph deltas, material blocks) that a pose refills.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "anim/pose.h"
+#include "assets/model_asset.h"
+#include "render/renderer.h"
+
+namespace gamelib {
+
+// What one material's draw calls need, resolved at upload.
+struct MaterialDraw {
+  unsigned texture = 0;  // the renderer's white texture where the material has none
+  unsigned sphere = 0;
+  unsigned toon = 0;
+  uintptr_t firstIndexByte = 0;
+  int32_t indexCount = 0;
+  bool doubleSided = false;
+  bool edge = false;
+  unsigned polygonMode = 0;  // GL_FILL, GL_LINE or GL_POINT
+};
+
+class GlModel final : public GpuModel {
+ public:
+  // Returns nullptr after logging when the model's indices or sizes do not fit together.
+  static std::unique_ptr<GlModel> Create(const ModelAsset& asset, const MorphLayout& layout,
+                                         unsigned whiteTexture, int uniformAlignment);
+  ~GlModel() override;
+  GlModel(const GlModel&) = delete;
+  GlModel& operator=(const GlModel&) = delete;
+
+  // Uploads what changed since the last pose it saw (nothing when the revision is the same).
+  void Update(const Pose& pose);
+
+  unsigned VertexArray() const { return vertexArray_; }
+  // Buffer textures for the vertex shader: bones, position, UV and additional-UV deltas.
+  const std::array<unsigned, 4>& BufferTextures() const { return bufferTextures_; }
+  bool MorphsOn() const { return morphsOn_; }
+  int AdditionalUvStride() const { return additionalUvStride_; }
+  unsigned MaterialBuffer() const { return materialBuffer_; }
+  intptr_t MaterialOffset(size_t material) const {
+    return static_cast<intptr_t>(material * materialStride_);
+  }
+  const std::vector<MaterialDraw>& Draws() const { return draws_; }
+  const ModelData& Model() const { return *model_; }
+
+ private:
+  GlModel() = default;
+  bool Init(const ModelAsset& asset, const MorphLayout& layout, unsigned whiteTexture,
+            int uniformAlignment);
+  void UploadMaterials(const std::vector<MaterialState>& states);
+
+  std::shared_ptr<const ModelData> model_;
+  unsigned vertexArray_ = 0;
+  unsigned vertexBuffer_ = 0;
+  unsigned indexBuffer_ = 0;
+  std::array<unsigned, 4> deltaBuffers_{};  // backs bufferTextures_
+  std::array<unsigned, 4> bufferTextures_{};
+  unsigned materialBuffer_ = 0;
+  size_t materialStride_ = 0;
+  std::vector<uint8_t> materialStaging_;
+  std::vector<unsigned> ownedTextures_;
+  std::vector<MaterialDraw> draws_;
+  size_t boneCount_ = 0;
+  size_t slotCount_ = 0;
+  int additionalUvStride_ = 0;
+  bool morphsOn_ = false;
+  const Pose* lastPose_ = nullptr;
+  uint64_t lastRevision_ = 0;
+};
+
+}  // namespace gamelib

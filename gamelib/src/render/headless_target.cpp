@@ -1,0 +1,145 @@
+#include "render/headless_target.h"
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "core/log.h"
+
+namespace gamelib {
+
+struct HeadlessTarget::Egl {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLContext context = EGL_NO_CONTEXT;
+};
+
+namespace {
+
+bool Fail(const std::string& what) {
+  char code[32];
+  std::snprintf(code, sizeof code, " (EGL error 0x%x)", static_cast<unsigned>(eglGetError()));
+  LogLine("Headless rendering unavailable: " + what + code);
+  return false;
+}
+
+// The first config that can back an OpenGL context; surfaceless contexts draw only into FBOs,
+// so its surface type does not matter.
+EGLConfig ChooseConfig(EGLDisplay display) {
+  const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1) return nullptr;
+  return config;
+}
+
+}  // namespace
+
+std::unique_ptr<HeadlessTarget> HeadlessTarget::Create(int width, int height,
+                                                       ColorFormat format) {
+  if (width <= 0 || height <= 0) {
+    LogLine("Headless rendering unavailable: the target size must be positive");
+    return nullptr;
+  }
+  std::unique_ptr<HeadlessTarget> target(new HeadlessTarget(width, height, format));
+  if (!target->Init()) return nullptr;
+  return target;
+}
+
+HeadlessTarget::HeadlessTarget(int width, int height, ColorFormat format)
+    : width_(width), height_(height), format_(format), egl_(std::make_unique<Egl>()) {}
+
+bool HeadlessTarget::Init() {
+  if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
+    return Fail("EGL_MESA_platform_surfaceless is missing");
+  }
+  egl_->display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY,
+                                           nullptr);
+  if (egl_->display == EGL_NO_DISPLAY) return Fail("no surfaceless display");
+  EGLint major = 0;
+  EGLint minor = 0;
+  if (!eglInitialize(egl_->display, &major, &minor)) return Fail("eglInitialize failed");
+  if (!eglBindAPI(EGL_OPENGL_API)) return Fail("OpenGL is not available through EGL");
+  EGLConfig config = ChooseConfig(egl_->display);
+  if (!config) return Fail("no OpenGL config");
+  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                      3,
+                                      EGL_CONTEXT_MINOR_VERSION,
+                                      3,
+                                      EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                      EGL_NONE};
+  egl_->context = eglCreateContext(egl_->display, config, EGL_NO_CONTEXT, contextAttributes);
+  if (egl_->context == EGL_NO_CONTEXT) return Fail("no OpenGL 3.3 core context");
+  if (!eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl_->context)) {
+    return Fail("eglMakeCurrent failed");
+  }
+
+  glGenFramebuffers(1, &framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glGenRenderbuffers(1, &colorBuffer_);
+  glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+  glRenderbufferStorage(GL_RENDERBUFFER, format_ == ColorFormat::Rgba8 ? GL_RGBA8 : GL_RGBA32F,
+                        width_, height_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+  glGenRenderbuffers(1, &depthBuffer_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, width_, height_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    return Fail("the offscreen framebuffer is incomplete");
+  }
+  glViewport(0, 0, width_, height_);
+  return true;
+}
+
+HeadlessTarget::~HeadlessTarget() {
+  if (egl_->context == EGL_NO_CONTEXT) return;
+  if (eglGetCurrentContext() == egl_->context) {
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &colorBuffer_);
+    glDeleteRenderbuffers(1, &depthBuffer_);
+    eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  eglDestroyContext(egl_->display, egl_->context);
+}
+
+void HeadlessTarget::Clear(const glm::vec4& color) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glViewport(0, 0, width_, height_);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(color.r, color.g, color.b, color.a);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+PixelImage HeadlessTarget::ReadPixels() const {
+  PixelImage image{width_, height_, std::vector<uint8_t>(size_t(width_) * height_ * 4)};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<uint8_t> bottomUp(image.rgba.size());
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  const size_t rowBytes = size_t(width_) * 4;
+  for (int y = 0; y < height_; ++y) {
+    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes * (height_ - 1 - y)),
+                rowBytes, image.rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
+  }
+  return image;
+}
+
+FloatPixelImage HeadlessTarget::ReadFloatPixels() const {
+  FloatPixelImage image{width_, height_, std::vector<glm::vec4>(size_t(width_) * height_)};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  std::vector<glm::vec4> bottomUp(image.rgba.size());
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_FLOAT, bottomUp.data());
+  for (int y = 0; y < height_; ++y) {
+    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(size_t(width_) * (height_ - 1 - y)),
+                width_, image.rgba.begin() + static_cast<std::ptrdiff_t>(size_t(width_) * y));
+  }
+  return image;
+}
+
+}  // namespace gamelib

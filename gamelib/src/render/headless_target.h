@@ -1,0 +1,63 @@
+// HeadlessTarget: an OpenGL context with no window, drawing into an offscreen framebuffer.
+//
+// Used by tests, benchmarks and tools to run the renderer without a display: an EGL context on
+// Mesa's surfaceless platform, made current on the calling thread, with a colour and depth
+// framebuffer bound for drawing. Pixels are read back top row first.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace gamelib {
+
+struct PixelImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // row 0 is the top row
+};
+
+struct FloatPixelImage {
+  int width = 0;
+  int height = 0;
+  std::vector<glm::vec4> rgba;  // row 0 is the top row
+};
+
+enum class ColorFormat : uint8_t {
+  Rgba8,     // what a window shows
+  Rgba32F,   // unclamped floats, e.g. to find NaN in shader results
+};
+
+class HeadlessTarget {
+ public:
+  // Returns nullptr (and logs why) when no surfaceless EGL display or GL 3.3 core context exists.
+  static std::unique_ptr<HeadlessTarget> Create(int width, int height,
+                                                ColorFormat format = ColorFormat::Rgba8);
+  ~HeadlessTarget();
+  HeadlessTarget(const HeadlessTarget&) = delete;
+  HeadlessTarget& operator=(const HeadlessTarget&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Binds the framebuffer and viewport and clears colour and depth (depth to 1, the far plane).
+  void Clear(const glm::vec4& color);
+  PixelImage ReadPixels() const;
+  FloatPixelImage ReadFloatPixels() const;
+
+ private:
+  struct Egl;
+  HeadlessTarget(int width, int height, ColorFormat format);
+  bool Init();
+
+  int width_;
+  int height_;
+  ColorFormat format_;
+  std::unique_ptr<Egl> egl_;
+  unsigned framebuffer_ = 0;
+  unsigned colorBuffer_ = 0;
+  unsigned depthBuffer_ = 0;
+};
+
+}  // namespace gamelib

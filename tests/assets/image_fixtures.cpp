@@ -1,0 +1,147 @@
+#include "assets/image_fixtures.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace gamelib::testing {
+namespace {
+
+void Put16(std::vector<uint8_t>& out, uint32_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t value) {
+  Put16(out, value & 0xFFFF);
+  Put16(out, value >> 16);
+}
+
+const uint8_t* PixelAt(const Pixels& pixels, int x, int y) {
+  return &pixels.rgba[static_cast<size_t>((y * pixels.width + x) * 4)];
+}
+
+void AppendToVector(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakeBmp(const Pixels& pixels, int bitsPerPixel) {
+  const uint32_t bytesPerPixel = static_cast<uint32_t>(bitsPerPixel / 8);
+  const uint32_t rowBytes = (static_cast<uint32_t>(pixels.width) * bytesPerPixel + 3) & ~3u;
+  const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(pixels.height);
+  std::vector<uint8_t> out{'B', 'M'};
+  Put32(out, 54 + imageBytes);
+  Put32(out, 0);
+  Put32(out, 54);
+  Put32(out, 40);
+  Put32(out, static_cast<uint32_t>(pixels.width));
+  Put32(out, static_cast<uint32_t>(pixels.height));
+  Put16(out, 1);
+  Put16(out, static_cast<uint32_t>(bitsPerPixel));
+  Put32(out, 0);  // BI_RGB
+  Put32(out, imageBytes);
+  Put32(out, 2835);
+  Put32(out, 2835);
+  Put32(out, 0);
+  Put32(out, 0);
+  for (int y = pixels.height - 1; y >= 0; --y) {
+    const size_t rowStart = out.size();
+    for (int x = 0; x < pixels.width; ++x) {
+      const uint8_t* p = PixelAt(pixels, x, y);
+      out.insert(out.end(), {p[2], p[1], p[0]});
+      if (bytesPerPixel == 4) out.push_back(p[3]);
+    }
+    out.resize(rowStart + rowBytes, 0);
+  }
+  return out;
+}
+
+std::vector<uint8_t> MakeTga(const Pixels& pixels, bool topDown) {
+  std::vector<uint8_t> out{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Put16(out, static_cast<uint32_t>(pixels.width));
+  Put16(out, static_cast<uint32_t>(pixels.height));
+  out.push_back(32);
+  out.push_back(static_cast<uint8_t>(8 | (topDown ? 0x20 : 0)));
+  for (int row = 0; row < pixels.height; ++row) {
+    const int y = topDown ? row : pixels.height - 1 - row;
+    for (int x = 0; x < pixels.width; ++x) {
+      const uint8_t* p = PixelAt(pixels, x, y);
+      out.insert(out.end(), {p[2], p[1], p[0], p[3]});
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> MakePng(const Pixels& pixels) {
+  std::vector<uint8_t> out;
+  stbi_write_png_to_func(AppendToVector, &out, pixels.width, pixels.height, 4, pixels.rgba.data(),
+                         pixels.width * 4);
+  return out;
+}
+
+std::vector<uint8_t> MakeJpeg(const Pixels& pixels) {
+  std::vector<uint8_t> out;
+  stbi_write_jpg_to_func(AppendToVector, &out, pixels.width, pixels.height, 4, pixels.rgba.data(),
+                         95);
+  return out;
+}
+
+namespace {
+
+std::vector<uint8_t> DdsHeader(int width, int height, uint32_t formatFlags, uint32_t fourCc,
+                               uint32_t bitCount, uint32_t red, uint32_t green, uint32_t blue,
+                               uint32_t alpha) {
+  std::vector<uint8_t> out{'D', 'D', 'S', ' '};
+  Put32(out, 124);
+  Put32(out, 0x1007);  // caps, height, width, pixel format
+  Put32(out, static_cast<uint32_t>(height));
+  Put32(out, static_cast<uint32_t>(width));
+  Put32(out, 0);  // pitch
+  Put32(out, 0);  // depth
+  Put32(out, 1);  // mip levels
+  for (int i = 0; i < 11; ++i) Put32(out, 0);
+  Put32(out, 32);
+  Put32(out, formatFlags);
+  Put32(out, fourCc);
+  Put32(out, bitCount);
+  Put32(out, red);
+  Put32(out, green);
+  Put32(out, blue);
+  Put32(out, alpha);
+  Put32(out, 0x1000);  // texture
+  for (int i = 0; i < 4; ++i) Put32(out, 0);
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakeDds(int width, int height, const std::string& fourCc,
+                             const std::vector<uint8_t>& data) {
+  const uint32_t code = static_cast<uint32_t>(static_cast<uint8_t>(fourCc[0])) |
+                        static_cast<uint32_t>(static_cast<uint8_t>(fourCc[1])) << 8 |
+                        static_cast<uint32_t>(static_cast<uint8_t>(fourCc[2])) << 16 |
+                        static_cast<uint32_t>(static_cast<uint8_t>(fourCc[3])) << 24;
+  std::vector<uint8_t> out = DdsHeader(width, height, 0x4, code, 0, 0, 0, 0, 0);
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+std::vector<uint8_t> MakeMaskedDds(int width, int height, uint32_t bitCount, uint32_t red,
+                                   uint32_t green, uint32_t blue, uint32_t alpha,
+                                   const std::vector<uint8_t>& data) {
+  const uint32_t flags = 0x40 | (alpha != 0 ? 0x1u : 0u);
+  std::vector<uint8_t> out = DdsHeader(width, height, flags, 0, bitCount, red, green, blue, alpha);
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+}  // namespace gamelib::testing

@@ -1,0 +1,31 @@
+// Tiny image files made in code, so texture tests know every pixel they should get back.
+// Pixels are given top row first, four bytes (RGBA) each.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gamelib::testing {
+
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// 24-bit (alpha dropped) or 32-bit (alpha kept, stored BGRA) BMP, rows bottom-up and padded.
+std::vector<uint8_t> MakeBmp(const Pixels& pixels, int bitsPerPixel);
+// Uncompressed 32-bit TGA; `topDown` sets the origin bit, else rows are stored bottom-up.
+std::vector<uint8_t> MakeTga(const Pixels& pixels, bool topDown);
+std::vector<uint8_t> MakePng(const Pixels& pixels);
+std::vector<uint8_t> MakeJpeg(const Pixels& pixels);
+// A DDS header for a compressed (fourCc "DXT1", "DXT3", "DXT5") texture followed by `data`.
+std::vector<uint8_t> MakeDds(int width, int height, const std::string& fourCc,
+                             const std::vector<uint8_t>& data);
+// A DDS header for uncompressed pixels described by masks, followed by `data`.
+std::vector<uint8_t> MakeMaskedDds(int width, int height, uint32_t bitCount, uint32_t red,
+                                   uint32_t green, uint32_t blue, uint32_t alpha,
+                                   const std::vector<uint8_t>& data);
+
+}  // namespace gamelib::testing

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/model_loader.h"
+#include "assets/temp_folder.h"
+
+namespace gamelib {
+namespace {
+
+struct MotionLookupCase {
+  const char* what;
+  const char* model;
+  std::vector<std::string> files;  // a trailing '/' makes a folder
+  std::vector<std::string> expected;
+};
+
+std::vector<std::string> FileNames(const std::vector<std::filesystem::path>& paths) {
+  std::vector<std::string> names;
+  for (const auto& path : paths) names.push_back(path.filename().string());
+  return names;
+}
+
+TEST(MotionsBesideAModel, AreTheFirstFileForEachNumberUntilOneIsMissing) {
+  const std::vector<MotionLookupCase> cases = {
+      {"numbers in a row, stopping at the gap", "m.pmd",
+       {"m000.vmd", "m001.vmd", "m002.vmd", "m004.vmd"},
+       {"m000.vmd", "m001.vmd", "m002.vmd"}},
+      {"no 000 means no animation even with 001", "m.pmd", {"m001.vmd", "m002.vmd"}, {}},
+      {"characters after the digits", "m.pmd", {"m000_dance.vmd", "m001 (2).vmd"},
+       {"m000_dance.vmd", "m001 (2).vmd"}},
+      {"case is ignored in the name and extension", "Miku.pmx", {"MIKU000.VMD", "miku001.Vmd"},
+       {"MIKU000.VMD", "miku001.Vmd"}},
+      {"a name that merely starts alike", "miku.pmd",
+       {"mik000.vmd", "mikuX000.vmd", "miku00.vmd", "miku000.vmd.bak", "miku000vmd"},
+       {}},
+      {"the model's last extension only is dropped", "那珂ver1.0.1.pmd",
+       {"那珂ver1.0000.vmd", "那珂ver1.0.1000_dance.vmd", "那珂ver1.0.1.pmd"},
+       {"那珂ver1.0.1000_dance.vmd"}},
+      {"folders are not motions", "m.pmd", {"m000.vmd/", "m000x.vmd"}, {"m000x.vmd"}},
+      {"other models' motions are not taken", "a.pmd", {"b000.vmd", "a.pmd"}, {}},
+  };
+  for (const MotionLookupCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempFolder folder;
+    for (const std::string& file : c.files) {
+      if (file.ends_with('/')) {
+        folder.MakeFolder(file);
+      } else {
+        folder.Write(file);
+      }
+    }
+    EXPECT_EQ(FileNames(FindMotionsBeside(folder.path() / c.model)), c.expected);
+  }
+}
+
+TEST(MotionsBesideAModel, TwoFilesForOneNumberGiveOneOfThem) {
+  testing::TempFolder folder;
+  folder.Write("m000.vmd");
+  folder.Write("m000_extra.vmd");
+  const auto names = FileNames(FindMotionsBeside(folder.path() / "m.pmd"));
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(names[0] == "m000.vmd" || names[0] == "m000_extra.vmd") << names[0];
+}
+
+TEST(MotionsBesideAModel, AreNoneWhenTheFolderIsMissing) {
+  EXPECT_TRUE(FindMotionsBeside("/nonexistent-folder/m.pmd").empty());
+}
+
+}  // namespace
+}  // namespace gamelib

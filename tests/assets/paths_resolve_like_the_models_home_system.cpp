@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "assets/model_loader.h"
+#include "assets/path_resolve.h"
+#include "assets/temp_folder.h"
+
+namespace gamelib {
+namespace {
+namespace fs = std::filesystem;
+
+// The viewer's two built-in paths, as Shift-JIS bytes.
+constexpr char kCharacterPath[] =
+    "\x93\xDF\x89\xCF\x76\x65\x72\x31\x2E\x30\x31\x2F\x93\xDF\x89\xCF\x76\x65\x72\x31\x2E\x30\x2E"
+    "\x31\x2E\x70\x6D\x64";
+constexpr char kStagePath[] =
+    "\x82\xA9\x82\xDA\x82\xBF\x82\xE1\x83\x58\x83\x65\x81\x5B\x83\x57\x2F\x83\x4A\x83\x7B\x83\x60"
+    "\x83\x83\x83\x58\x83\x65\x81\x5B\x83\x57\x28\x8B\xF3\x83\x5A\x83\x62\x83\x67\x81\x6A\x2E\x70"
+    "\x6D\x78";
+
+TEST(LibraryCodePage, IsTheOemCodePageOnlyWhenItIsOneOfFive) {
+  const std::pair<int, int> cases[] = {{0, 932},      {932, 932},     {936, 936},  {949, 949},
+                                       {950, 950},    {1252, 1252},   {32764, 32764},
+                                       {437, 932},    {65001, 932},   {-1, 932}};
+  for (const auto& [oem, expected] : cases) EXPECT_EQ(LibraryCodePage(oem), expected) << oem;
+}
+
+TEST(NarrowPathToFileSystem, DecodesShiftJisBeforeSplittingAndResolvesAgainstTheCurrentFolder) {
+  static_assert(sizeof kCharacterPath - 1 == 28 && sizeof kStagePath - 1 == 48);
+  const fs::path current = fs::current_path();
+  const std::pair<const char*, fs::path> cases[] = {
+      {kCharacterPath, current / "那珂ver1.01/那珂ver1.0.1.pmd"},
+      {kStagePath, current / "かぼちゃステージ/カボチャステージ(空セット）.pmx"},
+      // "ソ" is 83 5C: its second byte is not a separator; the plain 5C after it is.
+      {"\x83\x5C\x95\x5C\\model.pmd", current / "ソ表/model.pmd"},
+      {"a\\b/c.pmd", current / "a/b/c.pmd"},
+      {"/abs/x.pmd", fs::path("/abs/x.pmd")},
+  };
+  for (const auto& [narrow, expected] : cases) {
+    EXPECT_EQ(NarrowPathToFileSystem(narrow, 932), expected) << expected;
+  }
+}
+
+TEST(NarrowPathToFileSystem, ReadsOtherCodePages) {
+  // 0xE9 is "é" in code page 1252.
+  EXPECT_EQ(NarrowPathToFileSystem("caf\xE9.pmx", 1252), fs::current_path() / "café.pmx");
+}
+
+TEST(ModelRelativePaths, MatchEachComponentIgnoringAsciiCase) {
+  testing::TempFolder folder;
+  folder.Write("Tex/Skin.PNG", "a");
+  folder.Write("TV.JPG", "b");
+  folder.Write("ソ表/Face.bmp", "c");
+  folder.Write("Tex/sub/deep.tga", "d");
+  folder.MakeFolder("Tex/dir.png");
+  const fs::path& root = folder.path();
+  const std::pair<std::string, std::optional<fs::path>> cases[] = {
+      {"Tex\\Skin.PNG", root / "Tex/Skin.PNG"},
+      {"tex\\skin.png", root / "Tex/Skin.PNG"},
+      {"TEX/SKIN.png", root / "Tex/Skin.PNG"},
+      {"tv.jpg", root / "TV.JPG"},
+      {"ソ表\\face.BMP", root / "ソ表/Face.bmp"},
+      {"TEX\\SUB\\DEEP.TGA", root / "Tex/sub/deep.tga"},
+      {".\\tex\\.\\skin.png", root / "Tex/Skin.PNG"},
+      {"missing.png", std::nullopt},
+      {"tex\\missing\\skin.png", std::nullopt},
+      {"Tex\\dir.png", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [name, expected] : cases) {
+    SCOPED_TRACE(name);
+    const std::optional<fs::path> resolved = ResolveModelRelativePath(root, name);
+    ASSERT_EQ(resolved.has_value(), expected.has_value());
+    if (expected) {
+      EXPECT_EQ(resolved->lexically_normal(), expected->lexically_normal());
+    }
+  }
+}
+
+TEST(ModelRelativePaths, FollowDotDotAndAbsoluteNamesAsTheFileSystemDoes) {
+  testing::TempFolder folder;
+  const fs::path shared = folder.Write("shared/Toon.bmp", "t");
+  const fs::path model = folder.MakeFolder("model");
+  const auto up = ResolveModelRelativePath(model, "..\\SHARED\\toon.bmp");
+  ASSERT_TRUE(up.has_value());
+  EXPECT_TRUE(fs::equivalent(*up, shared));
+  const auto absolute = ResolveModelRelativePath(model, shared.string());
+  ASSERT_TRUE(absolute.has_value());
+  EXPECT_TRUE(fs::equivalent(*absolute, shared));
+}
+
+TEST(ModelRelativePaths, PreferTheExactNameThenTheFirstInSortedOrder) {
+  testing::TempFolder folder;
+  folder.Write("x.png", "lower");
+  folder.Write("X.PNG", "upper");
+  folder.Write("X.png", "mixed");
+  const fs::path& root = folder.path();
+  EXPECT_EQ(ResolveModelRelativePath(root, "x.png"), root / "x.png");
+  EXPECT_EQ(ResolveModelRelativePath(root, "X.png"), root / "X.png");
+  // "X.PNG" < "X.png" < "x.png" byte by byte.
+  EXPECT_EQ(ResolveModelRelativePath(root, "x.PNG"), root / "X.PNG");
+}
+
+TEST(ModelPaths, ResolveTheViewersShiftJisPathsToFilesOfAnyCase) {
+  testing::TempFolder folder;
+  const fs::path character = folder.Write("那珂ver1.01/那珂ver1.0.1.PMD", "pmd");
+  const fs::path stage = folder.Write("かぼちゃステージ/カボチャステージ(空セット）.pmx", "pmx");
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder.path());
+  const auto resolvedCharacter = ResolvePathIgnoringCase(NarrowPathToFileSystem(kCharacterPath, 932));
+  const auto resolvedStage = ResolvePathIgnoringCase(NarrowPathToFileSystem(kStagePath, 932));
+  fs::current_path(previous);
+  ASSERT_TRUE(resolvedCharacter.has_value());
+  ASSERT_TRUE(resolvedStage.has_value());
+  EXPECT_TRUE(fs::equivalent(*resolvedCharacter, character));
+  EXPECT_TRUE(fs::equivalent(*resolvedStage, stage));
+}
+
+}  // namespace
+}  // namespace gamelib

@@ -1,0 +1,99 @@
+// The toon ramp alone gives a model its light and shadow: the sphere shows the ramp's two tones,
+// split where the surface turns away from the default light.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "picture_compare.h"
+#include "render/light.h"
+#include "render_fixtures.h"
+
+namespace gamelib::testing {
+namespace {
+
+constexpr glm::u8vec4 kLitTone{255, 255, 255, 255};
+constexpr glm::u8vec4 kShadowTone{100, 120, 160, 255};
+constexpr float kRadius = 1.5f;
+const glm::vec3 kEye(0.0f, 0.0f, -6.0f);
+
+Material ToonedMaterial() {
+  Material material;
+  material.diffuse = glm::vec4(1.0f, 0.5f, 0.25f, 1.0f);
+  material.ambient = glm::vec3(0.2f, 0.2f, 0.2f);
+  return material;
+}
+
+// The sphere's unit normal seen through pixel (x, y), if the ray through its centre hits it.
+std::optional<glm::vec3> NormalUnderPixel(const ViewSetup& view, int x, int y) {
+  const glm::mat4 inverse = glm::inverse(view.projection * view.view);
+  const glm::vec2 ndc((float(x) + 0.5f) / float(view.viewportWidth) * 2.0f - 1.0f,
+                      1.0f - (float(y) + 0.5f) / float(view.viewportHeight) * 2.0f);
+  const glm::vec4 far = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+  const glm::vec3 dir = glm::normalize(glm::vec3(far) / far.w - kEye);
+  const float b = glm::dot(kEye, dir);
+  const float c = glm::dot(kEye, kEye) - kRadius * kRadius;
+  const float disc = b * b - c;
+  if (disc < 0.0f) return std::nullopt;
+  return (kEye + (-b - std::sqrt(disc)) * dir) / kRadius;
+}
+
+struct ToonSource {
+  const char* name;
+  bool shared;
+};
+
+class ToonSphere : public RenderTest, public ::testing::WithParamInterface<ToonSource> {};
+
+TEST_P(ToonSphere, ShowsTheRampsTwoTonesSplitWhereTheLightGrazes) {
+  ModelData model;
+  Material material = ToonedMaterial();
+  std::vector<TextureImage> textures;
+  if (GetParam().shared) {
+    material.sharedToon = true;
+    material.toon = 3;
+  } else {
+    model.textures = {"ramp.bmp"};
+    textures = {TwoToneRamp(kLitTone, kShadowTone)};
+    material.toon = 0;
+  }
+  AddSphere(model, material, glm::vec3(0.0f), kRadius);
+  ModelAsset asset = AssetOf(model, textures);
+  asset.sharedToons[3] = TwoToneRamp(kLitTone, kShadowTone);
+  const ViewSetup view = Camera(kEye, glm::vec3(0.0f), 35.0f, 96, 96);
+  const PixelImage picture = Render(asset, view);
+  ASSERT_FALSE(picture.rgba.empty());
+
+  const glm::vec3 toward = glm::normalize(-kDefaultLight.direction);
+  const glm::vec3 base = glm::clamp(glm::vec3(material.diffuse) * kDefaultLight.color +
+                                        material.ambient,
+                                    0.0f, 1.0f);
+  int lit = 0, shadowed = 0, wrong = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::optional<glm::vec3> n = NormalUnderPixel(view, x, y);
+      // Away from the silhouette, where the mesh follows the sphere, and from the terminator.
+      if (!n || glm::dot(*n, glm::normalize(kEye)) < 0.3f) continue;
+      const float lambert = glm::dot(*n, toward);
+      if (std::abs(lambert) < 0.15f) continue;
+      const glm::vec3 tone = glm::vec3(lambert > 0.0f ? kLitTone : kShadowTone) / 255.0f;
+      const glm::ivec3 expected = glm::ivec3(glm::round(base * tone * 255.0f));
+      const glm::ivec3 actual(PixelAt(picture, x, y));
+      (lambert > 0.0f ? lit : shadowed)++;
+      if (glm::any(glm::greaterThan(glm::abs(actual - expected), glm::ivec3(3)))) ++wrong;
+    }
+  }
+  EXPECT_GT(lit, 500);
+  EXPECT_GT(shadowed, 500);
+  EXPECT_LE(wrong, (lit + shadowed) / 100);
+  ExpectMatchesReference(picture, "toon_sphere.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(FromEitherSource, ToonSphere,
+                         ::testing::Values(ToonSource{"SharedRamp", true},
+                                           ToonSource{"ModelsOwnRamp", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gamelib::testing

@@ -1,0 +1,63 @@
+// Small scenes made in code for the renderer's picture tests: meshes, materials, images, cameras,
+// and a test base that renders them headless.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "anim/pose.h"
+#include "assets/model_asset.h"
+#include "render/headless_target.h"
+#include "render/renderer.h"
+
+namespace gamelib::testing {
+
+// A material whose colour is exactly `color` wherever it is drawn: no diffuse (so the light adds
+// nothing), ambient = colour, no texture, no toon (a white ramp), no specular, one-sided.
+Material FlatMaterial(glm::vec3 color, float alpha = 1.0f);
+
+// Mesh pieces appended to `model` and drawn by a new material (returned index). Every vertex
+// follows bone 0, which is added at the origin if the model has no bone.
+int32_t AddSphere(ModelData& model, const Material& material, glm::vec3 centre, float radius,
+                  int rings = 32, int segments = 64);
+// Corners clockwise as seen from the front (top-left, top-right, bottom-right, bottom-left), UVs
+// (0,0) (1,0) (1,1) (0,1) in that order.
+int32_t AddQuad(ModelData& model, const Material& material, const std::array<glm::vec3, 4>& corners);
+// A box with a flat normal per face.
+int32_t AddBox(ModelData& model, const Material& material, glm::vec3 centre, glm::vec3 halfSize);
+
+TextureImage SolidImage(glm::u8vec4 color, int width = 4, int height = 4);
+// A 32 x 32 toon ramp: `top` over the upper half, `bottom` over the lower half.
+TextureImage TwoToneRamp(glm::u8vec4 top, glm::u8vec4 bottom);
+
+// The model with decoded textures (white where `textures` has none) and white shared toons.
+ModelAsset AssetOf(ModelData model, std::vector<TextureImage> textures = {});
+
+// A left-handed camera with depth 0 at `near` and 1 at `far`.
+ViewSetup Camera(glm::vec3 eye, glm::vec3 target, float fovDegrees, int width, int height,
+                 float near = 0.1f, float far = 1000.0f);
+// Where a model-space point lands on the picture, in pixels from the top-left.
+glm::vec2 ToPixel(const ViewSetup& view, const glm::mat4& world, glm::vec3 point);
+
+inline constexpr glm::vec4 kBackground{0.0f, 0.0f, 0.25f, 1.0f};
+
+// Gives every test a headless target and a renderer; skips when the machine has neither.
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void UseTarget(int width, int height, ColorFormat format = ColorFormat::Rgba8);
+
+  PixelImage Render(const ModelAsset& asset, const Pose& pose, const ViewSetup& view,
+                    const glm::mat4& world = glm::mat4(1.0f));
+  PixelImage Render(const ModelAsset& asset, const ViewSetup& view,
+                    const glm::mat4& world = glm::mat4(1.0f));
+
+  std::unique_ptr<HeadlessTarget> target_;
+  std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace gamelib::testing

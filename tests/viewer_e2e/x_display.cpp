@@ -1,0 +1,175 @@
+#include "viewer_e2e/x_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace gamelib::testing {
+namespace {
+
+// A window that vanished under a request is not a reason to end the test program.
+int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+std::unique_ptr<XDisplay> XDisplay::Start(std::string& why) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) {
+    why = "pipe failed";
+    return nullptr;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    const std::string fd = std::to_string(pipeFds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  if (pid < 0) {
+    close(pipeFds[0]);
+    why = "fork failed";
+    return nullptr;
+  }
+  // Xvfb writes the display number once it accepts connections.
+  std::string number;
+  char c = 0;
+  while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(pipeFds[0]);
+  if (number.empty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    why = "Xvfb did not start (is it installed?)";
+    return nullptr;
+  }
+  const std::string name = ":" + number;
+  ::Display* display = XOpenDisplay(name.c_str());
+  if (display == nullptr) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    why = "cannot connect to Xvfb on " + name;
+    return nullptr;
+  }
+  XSetErrorHandler(IgnoreXError);
+  return std::unique_ptr<XDisplay>(new XDisplay(pid, name, display));
+}
+
+XDisplay::~XDisplay() {
+  XCloseDisplay(display_);
+  kill(server_, SIGTERM);
+  waitpid(server_, nullptr, 0);
+}
+
+std::string XDisplay::WindowName(Window window) const {
+  char* name = nullptr;
+  std::string result;
+  if (XFetchName(display_, window, &name) != 0 && name != nullptr) result = name;
+  if (name != nullptr) XFree(name);
+  return result;
+}
+
+std::vector<Window> XDisplay::WindowsNamed(const std::string& name) const {
+  std::vector<Window> found;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) {
+    return found;
+  }
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
+        attributes.map_state == IsViewable && WindowName(children[i]) == name) {
+      found.push_back(children[i]);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+WindowGeometry XDisplay::Geometry(Window window) const {
+  XWindowAttributes attributes;
+  WindowGeometry geometry;
+  if (XGetWindowAttributes(display_, window, &attributes) != 0) {
+    geometry = {attributes.x, attributes.y, attributes.width, attributes.height};
+  }
+  return geometry;
+}
+
+Picture XDisplay::Capture(Window window) const {
+  Picture picture;
+  const WindowGeometry geometry = Geometry(window);
+  if (geometry.width <= 0 || geometry.height <= 0) return picture;
+  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(geometry.width),
+                            static_cast<unsigned>(geometry.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return picture;
+  picture.width = geometry.width;
+  picture.height = geometry.height;
+  picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+  uint8_t* out = picture.rgb.data();
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      *out++ = static_cast<uint8_t>((pixel & image->red_mask) >> 16);
+      *out++ = static_cast<uint8_t>((pixel & image->green_mask) >> 8);
+      *out++ = static_cast<uint8_t>(pixel & image->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  return picture;
+}
+
+Window XDisplay::OpenOtherWindow() {
+  const int screen = DefaultScreen(display_);
+  const Window window =
+      XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 200, 0,
+                          BlackPixel(display_, screen), WhitePixel(display_, screen));
+  XStoreName(display_, window, "other window");
+  XSelectInput(display_, window, StructureNotifyMask);
+  XMapWindow(display_, window);
+  XEvent event;
+  do {
+    XNextEvent(display_, &event);
+  } while (event.type != MapNotify);
+  Focus(window);
+  return window;
+}
+
+void XDisplay::Focus(Window window) {
+  XRaiseWindow(display_, window);
+  XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+  XSync(display_, False);
+}
+
+void XDisplay::RequestClose(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
+bool WritePng(const std::filesystem::path& file, const Picture& picture) {
+  return stbi_write_png(file.c_str(), picture.width, picture.height, 3, picture.rgb.data(),
+                        picture.width * 3) != 0;
+}
+
+}  // namespace gamelib::testing

@@ -1,0 +1,63 @@
+// A private X server for end-to-end tests, and the few things the tests do with it: find the
+// program's window, read its pixels, move the focus, close a window as a window manager would.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gamelib::testing {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // row 0 at the top
+
+  const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+struct WindowGeometry {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class XDisplay {
+ public:
+  // Starts Xvfb on a free display number (1280 x 1024, 24 bits), or nullptr with `why`.
+  static std::unique_ptr<XDisplay> Start(std::string& why);
+  ~XDisplay();
+  XDisplay(const XDisplay&) = delete;
+  XDisplay& operator=(const XDisplay&) = delete;
+
+  const std::string& Name() const { return name_; }  // ":N"
+  ::Display* Connection() const { return display_; }
+
+  // Mapped top-level windows whose name is `name`.
+  std::vector<Window> WindowsNamed(const std::string& name) const;
+  std::string WindowName(Window window) const;
+  WindowGeometry Geometry(Window window) const;
+  Picture Capture(Window window) const;
+  // A plain window of our own, mapped and given the focus.
+  Window OpenOtherWindow();
+  void Focus(Window window);
+  // Asks the window to close, as the close box does (WM_DELETE_WINDOW).
+  void RequestClose(Window window);
+
+ private:
+  XDisplay(pid_t server, std::string name, ::Display* display)
+      : server_(server), name_(std::move(name)), display_(display) {}
+  pid_t server_;
+  std::string name_;
+  ::Display* display_;
+};
+
+bool WritePng(const std::filesystem::path& file, const Picture& picture);
+
+}  // namespace gamelib::testing

@@ -1,0 +1,172 @@
+#include "dance_motion.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace gamelib::demo {
+namespace {
+
+constexpr uint32_t kBeat = 15;  // 120 beats per minute
+constexpr uint32_t kBeats = kDanceFrames / kBeat;
+// Every bone span eases out of one key and into the next.
+constexpr BezierCurve kEase{40, 0, 87, 127};
+
+glm::quat Turn(float xDegrees, float yDegrees, float zDegrees) {
+  return glm::angleAxis(glm::radians(yDegrees), glm::vec3(0.0f, 1.0f, 0.0f)) *
+         glm::angleAxis(glm::radians(xDegrees), glm::vec3(1.0f, 0.0f, 0.0f)) *
+         glm::angleAxis(glm::radians(zDegrees), glm::vec3(0.0f, 0.0f, 1.0f));
+}
+
+class MotionBuilder {
+ public:
+  explicit MotionBuilder(MotionData& motion) : motion_(motion) {}
+
+  void Bone(std::string_view name, uint32_t frame, glm::vec3 translation, glm::quat rotation) {
+    BoneKey key;
+    key.frame = frame;
+    key.translation = translation;
+    key.rotation = rotation;
+    key.curves = {kEase, kEase, kEase, kEase};
+    BoneTrackNamed(name).keys.push_back(key);
+  }
+  void Turn(std::string_view name, uint32_t frame, glm::quat rotation) {
+    Bone(name, frame, glm::vec3(0.0f), rotation);
+  }
+  void Morph(std::string_view name, uint32_t frame, float weight) {
+    for (MorphTrack& track : motion_.morphTracks) {
+      if (track.name == name) {
+        track.keys.push_back({frame, weight});
+        return;
+      }
+    }
+    motion_.morphTracks.push_back({std::string(name), std::string(), {{frame, weight}}});
+  }
+
+ private:
+  BoneTrack& BoneTrackNamed(std::string_view name) {
+    for (BoneTrack& track : motion_.boneTracks) {
+      if (track.name == name) return track;
+    }
+    motion_.boneTracks.push_back({std::string(name), std::string(), {}});
+    return motion_.boneTracks.back();
+  }
+
+  MotionData& motion_;
+};
+
+// Both feet are down on every beat; the left foot is up at mid-beat of even beats, the right
+// of odd ones.
+void AddSteps(MotionBuilder& motion) {
+  const glm::quat level(1.0f, 0.0f, 0.0f, 0.0f);
+  for (uint32_t beat = 0; beat <= kBeats; ++beat) {
+    const uint32_t frame = beat * kBeat;
+    motion.Bone("左足ＩＫ", frame, glm::vec3(0.0f), level);
+    motion.Bone("右足ＩＫ", frame, glm::vec3(0.0f), level);
+    if (beat == kBeats) break;
+    const bool left = beat % 2 == 0;
+    motion.Bone(left ? "左足ＩＫ" : "右足ＩＫ", frame + 7, {left ? 0.2f : -0.2f, 1.2f, -0.4f},
+                Turn(-12.0f, 0.0f, 0.0f));
+  }
+  for (std::string_view toe : {"左つま先ＩＫ", "右つま先ＩＫ"}) {
+    for (uint32_t frame : {0u, kDanceFrames}) motion.Bone(toe, frame, glm::vec3(0.0f), level);
+  }
+}
+
+// A dip on every landing, swaying over the standing foot at mid-beat.
+void AddBounce(MotionBuilder& motion) {
+  for (uint32_t beat = 0; beat <= kBeats; ++beat) {
+    const uint32_t frame = beat * kBeat;
+    motion.Bone("センター", frame, {0.0f, -0.6f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    motion.Turn("上半身", frame, Turn(4.0f, 0.0f, 0.0f));
+    motion.Turn("下半身", frame, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    motion.Turn("頭", frame, Turn(-3.0f, 0.0f, 0.0f));
+    if (beat == kBeats) break;
+    const float toward = beat % 2 == 0 ? -1.0f : 1.0f;  // over the right foot while the left is up
+    motion.Bone("センター", frame + 7, {0.4f * toward, -0.15f, 0.0f}, Turn(0.0f, 6.0f * toward, 0.0f));
+    motion.Turn("上半身", frame + 7, Turn(0.0f, 0.0f, -6.0f * toward));
+    motion.Turn("下半身", frame + 7, Turn(0.0f, 0.0f, 4.0f * toward));
+    motion.Turn("頭", frame + 7, Turn(0.0f, 0.0f, 10.0f * toward));
+  }
+}
+
+// The right arm rises over two beats, waves for four and comes down over the last two; the left
+// arm swings a little with the beat.
+void AddArms(MotionBuilder& motion) {
+  const glm::quat down(1.0f, 0.0f, 0.0f, 0.0f);
+  const glm::quat raised = Turn(0.0f, 0.0f, -110.0f) * Turn(0.0f, -20.0f, 0.0f);
+  motion.Turn("右腕", 0, down);
+  motion.Turn("右腕", 2 * kBeat, raised);
+  motion.Turn("右腕", 6 * kBeat, raised);
+  motion.Turn("右腕", kDanceFrames, down);
+  motion.Turn("右ひじ", 0, down);
+  motion.Turn("右手首", 0, down);
+  for (uint32_t frame = 2 * kBeat; frame <= 6 * kBeat; frame += 5) {
+    const bool out = (frame / 5) % 2 == 0;
+    motion.Turn("右ひじ", frame, Turn(0.0f, 0.0f, out ? -35.0f : 15.0f));
+    motion.Turn("右手首", frame, Turn(0.0f, 0.0f, out ? -15.0f : 15.0f));
+  }
+  motion.Turn("右ひじ", kDanceFrames, down);
+  motion.Turn("右手首", kDanceFrames, down);
+
+  for (uint32_t beat = 0; beat <= kBeats; ++beat) {
+    const float swing = beat % 2 == 0 ? 0.0f : 10.0f;
+    motion.Turn("左腕", beat * kBeat, Turn(0.0f, 0.0f, -22.0f + swing));
+    motion.Turn("左ひじ", beat * kBeat, Turn(0.0f, -20.0f - swing, 0.0f));
+  }
+}
+
+void AddFace(MotionBuilder& motion) {
+  for (const auto& [frame, weight] : std::initializer_list<std::pair<uint32_t, float>>{
+           {0, 0.0f}, {50, 0.0f}, {53, 1.0f}, {57, 0.0f}, {100, 0.0f}, {103, 1.0f}, {107, 0.0f},
+           {kDanceFrames, 0.0f}}) {
+    motion.Morph("まばたき", frame, weight);
+  }
+  for (const auto& [frame, weight] : std::initializer_list<std::pair<uint32_t, float>>{
+           {0, 0.5f}, {30, 1.0f}, {90, 1.0f}, {kDanceFrames, 0.5f}}) {
+    motion.Morph("笑い", frame, weight);
+  }
+  for (const auto& [frame, weight] : std::initializer_list<std::pair<uint32_t, float>>{
+           {0, 0.0f}, {24, 0.0f}, {30, 0.7f}, {38, 0.0f}, {84, 0.0f}, {90, 0.7f}, {98, 0.0f},
+           {kDanceFrames, 0.0f}}) {
+    motion.Morph("あ", frame, weight);
+  }
+}
+
+// Keys were added frame by frame per track; the file form wants each track sorted.
+void SortTracks(MotionData& motion) {
+  for (BoneTrack& track : motion.boneTracks) {
+    std::stable_sort(track.keys.begin(), track.keys.end(),
+                     [](const BoneKey& a, const BoneKey& b) { return a.frame < b.frame; });
+    motion.boneKeyCount += static_cast<uint32_t>(track.keys.size());
+  }
+  for (MorphTrack& track : motion.morphTracks) {
+    motion.morphKeyCount += static_cast<uint32_t>(track.keys.size());
+  }
+}
+
+}  // namespace
+
+MotionData BuildDanceMotion() {
+  MotionData motion;
+  motion.modelName = "ステップちゃん";
+  MotionBuilder builder(motion);
+  AddSteps(builder);
+  AddBounce(builder);
+  AddArms(builder);
+  AddFace(builder);
+  SortTracks(motion);
+  PropertyKey property;
+  property.frame = 0;
+  for (std::string_view ik : {"左足ＩＫ", "右足ＩＫ", "左つま先ＩＫ", "右つま先ＩＫ"}) {
+    property.ik.push_back({std::string(ik), std::string(), true});
+  }
+  motion.propertyKeys.push_back(property);
+  motion.totalFrames = kDanceFrames;
+  return motion;
+}
+
+}  // namespace gamelib::demo
