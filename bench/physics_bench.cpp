@@ -3,6 +3,7 @@
 // Needs GAMELIB_MODELS; without it the benchmarks are skipped.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,9 +37,12 @@ void BakeMotion(benchmark::State& state, std::filesystem::path modelPath,
   }
   auto clip = gamelib::BindMotion(*model, motion);
   std::shared_ptr<const gamelib::BakedPhysics> record;
+  std::chrono::duration<double> spent{0};
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     std::string failure;
     record = BakePhysics(model, clip, failure);
+    spent += std::chrono::steady_clock::now() - start;
     if (!record) {
       state.SkipWithError(failure.c_str());
       return;
@@ -46,13 +50,12 @@ void BakeMotion(benchmark::State& state, std::filesystem::path modelPath,
   }
   const double motionSeconds = clip->totalTime / 30.0;
   state.counters["motion_s"] = motionSeconds;
-  // Seconds of motion baked per second of work: the factor faster than real time.
+  // Seconds of motion baked per second of work: how many times faster than real time.
   state.counters["x_real_time"] =
-      benchmark::Counter(motionSeconds * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
-  const double bytes = static_cast<double>(record->samples.capacity() *
-                                               sizeof(gamelib::BakedTransform) +
-                                           record->bones.capacity() * sizeof(int32_t));
+      motionSeconds * static_cast<double>(state.iterations()) / spent.count();
+  const double bytes =
+      static_cast<double>(record->samples.capacity() * sizeof(gamelib::BakedTransform) +
+                          record->bones.capacity() * sizeof(int32_t));
   state.counters["bytes_per_bone_frame"] =
       bytes / static_cast<double>(record->bones.size() * record->sampleCount);
 }

@@ -1,12 +1,12 @@
 // Tiny skeletons and motions built in memory for the animation tests, and checks on poses.
 #pragma once
 
-#include <memory>
-#include <string>
+#include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 #include "anim/model_animator.h"
 #include "anim/motion_clip.h"
@@ -113,17 +113,25 @@ inline ::testing::AssertionResult SameRotation(const glm::quat& a, const glm::qu
                                                float tolerance = 1e-5f) {
   const float d = std::abs(glm::dot(glm::normalize(a), glm::normalize(b)));
   if (1.0f - d <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "rotations differ: (" << a.w << ", " << a.x << ", "
-                                       << a.y << ", " << a.z << ") vs (" << b.w << ", " << b.x
-                                       << ", " << b.y << ", " << b.z << ")";
+  return ::testing::AssertionFailure()
+         << "rotations differ: (" << a.w << ", " << a.x << ", " << a.y << ", " << a.z << ") vs ("
+         << b.w << ", " << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 inline ::testing::AssertionResult Near(const glm::vec3& a, const glm::vec3& b,
                                        float tolerance = 1e-5f) {
   if (glm::length(a - b) <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
-                                       << b.x << ", " << b.y << ", " << b.z << "), off by "
-                                       << glm::length(a - b);
+  return ::testing::AssertionFailure()
+         << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", "
+         << b.z << "), off by " << glm::length(a - b);
+}
+
+inline ::testing::AssertionResult Near(const glm::vec4& a, const glm::vec4& b,
+                                       float tolerance = 1e-5f) {
+  if (glm::length(a - b) <= tolerance) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", "
+         << b.y << ", " << b.z << ", " << b.w << ")";
 }
 
 }  // namespace gamelib::testing

@@ -1,9 +1,9 @@
 // Bone solving: parents carrying children, inherited rotation and translation, fixed axes, deform
 // layers, and baked physics records applied between the two passes.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "anim_fixtures.h"
 
@@ -45,16 +45,20 @@ const BoneCase kCases[] = {
        PushBoneKey(motion, "child", 0, {1, 0, 0});
        return grandchild;
      },
-     {-2, 1, 0}, Turn(90, {0, 0, 1})},
+     {-2, 1, 0},
+     Turn(90, {0, 0, 1})},
     {"inherited rotation at ratio 1",
      [](ModelData& m, MotionData& motion) { return InheritedRotation(m, motion, 1.0f); },
-     {1, 0, 0}, Turn(90, {0, 0, 1})},
+     {1, 0, 0},
+     Turn(90, {0, 0, 1})},
     {"inherited rotation at ratio 0.5",
      [](ModelData& m, MotionData& motion) { return InheritedRotation(m, motion, 0.5f); },
-     {1, 0, 0}, Turn(45, {0, 0, 1})},
+     {1, 0, 0},
+     Turn(45, {0, 0, 1})},
     {"inherited rotation at ratio -1",
      [](ModelData& m, MotionData& motion) { return InheritedRotation(m, motion, -1.0f); },
-     {1, 0, 0}, Turn(-90, {0, 0, 1})},
+     {1, 0, 0},
+     Turn(-90, {0, 0, 1})},
     {"a chain of inherits adds the middle bone's own motion",
      [](ModelData& m, MotionData& motion) {
        PushBone(m, "a", {0, 0, 0});
@@ -66,7 +70,8 @@ const BoneCase kCases[] = {
        PushBoneKey(motion, "b", 0, {}, Turn(30, {0, 0, 1}));
        return c;
      },
-     {2, 0, 0}, Turn(45, {0, 0, 1})},
+     {2, 0, 0},
+     Turn(45, {0, 0, 1})},
     {"inherited translation scales the source's motion offset",
      [](ModelData& m, MotionData& motion) {
        PushBone(m, "a", {0, 0, 0});
@@ -75,7 +80,8 @@ const BoneCase kCases[] = {
        PushBoneKey(motion, "a", 0, {0, 2, 4});
        return b;
      },
-     {1, 1, 2}, glm::quat(1, 0, 0, 0)},
+     {1, 1, 2},
+     glm::quat(1, 0, 0, 0)},
     {"a fixed axis keeps only the turn about that axis",
      [](ModelData& m, MotionData& motion) {
        const int32_t b = PushBone(m, "twist", {0, 0, 0}, -1, BoneFlag::FixedAxis);
@@ -84,8 +90,8 @@ const BoneCase kCases[] = {
        return b;
      },
      // The twist of (cos 30, sin 30 (1, 1, 0) / sqrt 2) about X: half angle atan(tan 30 / sqrt 2).
-     {0, 0, 0}, glm::angleAxis(2.0f * std::atan(std::tan(Degrees(30)) / std::sqrt(2.0f)),
-                               glm::vec3(1, 0, 0))},
+     {0, 0, 0},
+     glm::angleAxis(2.0f * std::atan(std::tan(Degrees(30)) / std::sqrt(2.0f)), glm::vec3(1, 0, 0))},
     {"deform layers run an inherit source's own inherit first",
      [](ModelData& m, MotionData& motion) {
        const int32_t a = PushBone(m, "a", {0, 0, 0});
@@ -98,7 +104,8 @@ const BoneCase kCases[] = {
        PushBoneKey(motion, "c", 0, {}, Turn(90, {0, 1, 0}));
        return a;
      },
-     {0, 0, 0}, Turn(90, {0, 1, 0})},
+     {0, 0, 0},
+     Turn(90, {0, 1, 0})},
     {"a child listed before its parent, on a lower layer, still follows it",
      [](ModelData& m, MotionData& motion) {
        const int32_t child = PushBone(m, "child", {0, 3, 0}, 1);
@@ -107,7 +114,8 @@ const BoneCase kCases[] = {
        PushBoneKey(motion, "parent", 0, {1, 0, 0}, Turn(180, {0, 0, 1}));
        return child;
      },
-     {1, -1, 0}, Turn(180, {0, 0, 1})},
+     {1, -1, 0},
+     Turn(180, {0, 0, 1})},
     {"a parent cycle is cut instead of hanging",
      [](ModelData& m, MotionData& motion) {
        PushBone(m, "a", {0, 0, 0}, 1);
@@ -115,7 +123,8 @@ const BoneCase kCases[] = {
        PushBoneKey(motion, "a", 0, {2, 0, 0});
        return b;
      },
-     {2, 1, 0}, glm::quat(1, 0, 0, 0)},
+     {2, 1, 0},
+     glm::quat(1, 0, 0, 0)},
 };
 
 TEST(BoneSolve, GivesHandComputedTransforms) {

@@ -1,9 +1,9 @@
 // Keyframe evaluation: eased curves, the later key's curve, held ends, and poses that depend on
 // the time alone.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <random>
-
-#include <gtest/gtest.h>
 
 #include "anim/bezier_curve.h"
 #include "anim/track_sampling.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/folder_helpers.h"
 #include "assets/model_loader.h"
-#include "assets/temp_folder.h"
 
 namespace gamelib {
 namespace {
@@ -24,18 +24,25 @@ std::vector<std::string> FileNames(const std::vector<std::filesystem::path>& pat
 
 TEST(MotionsBesideAModel, AreTheFirstFileForEachNumberUntilOneIsMissing) {
   const std::vector<MotionLookupCase> cases = {
-      {"numbers in a row, stopping at the gap", "m.pmd",
+      {"numbers in a row, stopping at the gap",
+       "m.pmd",
        {"m000.vmd", "m001.vmd", "m002.vmd", "m004.vmd"},
        {"m000.vmd", "m001.vmd", "m002.vmd"}},
       {"no 000 means no animation even with 001", "m.pmd", {"m001.vmd", "m002.vmd"}, {}},
-      {"characters after the digits", "m.pmd", {"m000_dance.vmd", "m001 (2).vmd"},
+      {"characters after the digits",
+       "m.pmd",
+       {"m000_dance.vmd", "m001 (2).vmd"},
        {"m000_dance.vmd", "m001 (2).vmd"}},
-      {"case is ignored in the name and extension", "Miku.pmx", {"MIKU000.VMD", "miku001.Vmd"},
+      {"case is ignored in the name and extension",
+       "Miku.pmx",
+       {"MIKU000.VMD", "miku001.Vmd"},
        {"MIKU000.VMD", "miku001.Vmd"}},
-      {"a name that merely starts alike", "miku.pmd",
+      {"a name that merely starts alike",
+       "miku.pmd",
        {"mik000.vmd", "mikuX000.vmd", "miku00.vmd", "miku000.vmd.bak", "miku000vmd"},
        {}},
-      {"the model's last extension only is dropped", "那珂ver1.0.1.pmd",
+      {"the model's last extension only is dropped",
+       "那珂ver1.0.1.pmd",
        {"那珂ver1.0000.vmd", "那珂ver1.0.1000_dance.vmd", "那珂ver1.0.1.pmd"},
        {"那珂ver1.0.1000_dance.vmd"}},
       {"folders are not motions", "m.pmd", {"m000.vmd/", "m000x.vmd"}, {"m000x.vmd"}},
@@ -43,23 +50,23 @@ TEST(MotionsBesideAModel, AreTheFirstFileForEachNumberUntilOneIsMissing) {
   };
   for (const MotionLookupCase& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::TempFolder folder;
+    testing::TempDir folder;
     for (const std::string& file : c.files) {
       if (file.ends_with('/')) {
-        folder.MakeFolder(file);
+        testing::MakeFolder(folder, file);
       } else {
-        folder.Write(file);
+        testing::WriteText(folder, file);
       }
     }
-    EXPECT_EQ(FileNames(FindMotionsBeside(folder.path() / c.model)), c.expected);
+    EXPECT_EQ(FileNames(FindMotionsBeside(folder.Path() / c.model)), c.expected);
   }
 }
 
 TEST(MotionsBesideAModel, TwoFilesForOneNumberGiveOneOfThem) {
-  testing::TempFolder folder;
-  folder.Write("m000.vmd");
-  folder.Write("m000_extra.vmd");
-  const auto names = FileNames(FindMotionsBeside(folder.path() / "m.pmd"));
+  testing::TempDir folder;
+  testing::WriteText(folder, "m000.vmd");
+  testing::WriteText(folder, "m000_extra.vmd");
+  const auto names = FileNames(FindMotionsBeside(folder.Path() / "m.pmd"));
   ASSERT_EQ(names.size(), 1u);
   EXPECT_TRUE(names[0] == "m000.vmd" || names[0] == "m000_extra.vmd") << names[0];
 }

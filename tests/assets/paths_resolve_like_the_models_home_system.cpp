@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "assets/folder_helpers.h"
 #include "assets/model_loader.h"
 #include "assets/path_resolve.h"
-#include "assets/temp_folder.h"
 
 namespace gamelib {
 namespace {
@@ -21,9 +21,9 @@ constexpr char kStagePath[] =
     "\x6D\x78";
 
 TEST(LibraryCodePage, IsTheOemCodePageOnlyWhenItIsOneOfFive) {
-  const std::pair<int, int> cases[] = {{0, 932},      {932, 932},     {936, 936},  {949, 949},
-                                       {950, 950},    {1252, 1252},   {32764, 32764},
-                                       {437, 932},    {65001, 932},   {-1, 932}};
+  const std::pair<int, int> cases[] = {{0, 932},     {932, 932},   {936, 936},     {949, 949},
+                                       {950, 950},   {1252, 1252}, {32764, 32764}, {437, 932},
+                                       {65001, 932}, {-1, 932}};
   for (const auto& [oem, expected] : cases) EXPECT_EQ(LibraryCodePage(oem), expected) << oem;
 }
 
@@ -49,13 +49,13 @@ TEST(NarrowPathToFileSystem, ReadsOtherCodePages) {
 }
 
 TEST(ModelRelativePaths, MatchEachComponentIgnoringAsciiCase) {
-  testing::TempFolder folder;
-  folder.Write("Tex/Skin.PNG", "a");
-  folder.Write("TV.JPG", "b");
-  folder.Write("ソ表/Face.bmp", "c");
-  folder.Write("Tex/sub/deep.tga", "d");
-  folder.MakeFolder("Tex/dir.png");
-  const fs::path& root = folder.path();
+  testing::TempDir folder;
+  testing::WriteText(folder, "Tex/Skin.PNG", "a");
+  testing::WriteText(folder, "TV.JPG", "b");
+  testing::WriteText(folder, "ソ表/Face.bmp", "c");
+  testing::WriteText(folder, "Tex/sub/deep.tga", "d");
+  testing::MakeFolder(folder, "Tex/dir.png");
+  const fs::path& root = folder.Path();
   const std::pair<std::string, std::optional<fs::path>> cases[] = {
       {"Tex\\Skin.PNG", root / "Tex/Skin.PNG"},
       {"tex\\skin.png", root / "Tex/Skin.PNG"},
@@ -80,9 +80,9 @@ TEST(ModelRelativePaths, MatchEachComponentIgnoringAsciiCase) {
 }
 
 TEST(ModelRelativePaths, FollowDotDotAndAbsoluteNamesAsTheFileSystemDoes) {
-  testing::TempFolder folder;
-  const fs::path shared = folder.Write("shared/Toon.bmp", "t");
-  const fs::path model = folder.MakeFolder("model");
+  testing::TempDir folder;
+  const fs::path shared = testing::WriteText(folder, "shared/Toon.bmp", "t");
+  const fs::path model = testing::MakeFolder(folder, "model");
   const auto up = ResolveModelRelativePath(model, "..\\SHARED\\toon.bmp");
   ASSERT_TRUE(up.has_value());
   EXPECT_TRUE(fs::equivalent(*up, shared));
@@ -92,11 +92,11 @@ TEST(ModelRelativePaths, FollowDotDotAndAbsoluteNamesAsTheFileSystemDoes) {
 }
 
 TEST(ModelRelativePaths, PreferTheExactNameThenTheFirstInSortedOrder) {
-  testing::TempFolder folder;
-  folder.Write("x.png", "lower");
-  folder.Write("X.PNG", "upper");
-  folder.Write("X.png", "mixed");
-  const fs::path& root = folder.path();
+  testing::TempDir folder;
+  testing::WriteText(folder, "x.png", "lower");
+  testing::WriteText(folder, "X.PNG", "upper");
+  testing::WriteText(folder, "X.png", "mixed");
+  const fs::path& root = folder.Path();
   EXPECT_EQ(ResolveModelRelativePath(root, "x.png"), root / "x.png");
   EXPECT_EQ(ResolveModelRelativePath(root, "X.png"), root / "X.png");
   // "X.PNG" < "X.png" < "x.png" byte by byte.
@@ -104,12 +104,14 @@ TEST(ModelRelativePaths, PreferTheExactNameThenTheFirstInSortedOrder) {
 }
 
 TEST(ModelPaths, ResolveTheViewersShiftJisPathsToFilesOfAnyCase) {
-  testing::TempFolder folder;
-  const fs::path character = folder.Write("那珂ver1.01/那珂ver1.0.1.PMD", "pmd");
-  const fs::path stage = folder.Write("かぼちゃステージ/カボチャステージ(空セット）.pmx", "pmx");
+  testing::TempDir folder;
+  const fs::path character = testing::WriteText(folder, "那珂ver1.01/那珂ver1.0.1.PMD", "pmd");
+  const fs::path stage =
+      testing::WriteText(folder, "かぼちゃステージ/カボチャステージ(空セット）.pmx", "pmx");
   const fs::path previous = fs::current_path();
-  fs::current_path(folder.path());
-  const auto resolvedCharacter = ResolvePathIgnoringCase(NarrowPathToFileSystem(kCharacterPath, 932));
+  fs::current_path(folder.Path());
+  const auto resolvedCharacter =
+      ResolvePathIgnoringCase(NarrowPathToFileSystem(kCharacterPath, 932));
   const auto resolvedStage = ResolvePathIgnoringCase(NarrowPathToFileSystem(kStagePath, 932));
   fs::current_path(previous);
   ASSERT_TRUE(resolvedCharacter.has_value());

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "assets/folder_helpers.h"
 #include "assets/model_loader.h"
-#include "assets/temp_folder.h"
 #include "common/test_models.h"
 #include "core/log.h"
 
@@ -23,11 +20,6 @@ ModelAsset Load(const fs::path& file) {
   std::string error;
   EXPECT_TRUE(LoadModelAsset(file, asset, error)) << error;
   return asset;
-}
-
-std::vector<uint8_t> ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST_F(RealModelsTest, MeisBlouseTextureIsMissingSoItIsWhiteAndReported) {
@@ -50,7 +42,8 @@ TEST_F(RealModelsTest, MeisBlouseTextureIsMissingSoItIsWhiteAndReported) {
 
 TEST_F(RealModelsTest, EveryOtherTextureOfEveryRealModelLoads) {
   REQUIRE_MODELS(models);
-  for (const char* file : {"mei/mei.pmd", "tatami_room/tatami_room.pmd", "gene_light/Gene_light.pmx"}) {
+  for (const char* file :
+       {"mei/mei.pmd", "tatami_room/tatami_room.pmd", "gene_light/Gene_light.pmx"}) {
     SCOPED_TRACE(file);
     const ModelAsset asset = Load(models / file);
     ASSERT_TRUE(asset.model);
@@ -80,11 +73,12 @@ std::string SwapAsciiCase(std::string name) {
 TEST_F(RealModelsTest, TatamiRoomTexturesResolveWhateverTheCaseOfTheirFiles) {
   REQUIRE_MODELS(models);
   // The room with every file name in the other case: "TV.JPG" becomes "tv.jpg" and so on.
-  testing::TempFolder folder;
+  testing::TempDir folder;
   for (const auto& entry : fs::directory_iterator(models / "tatami_room")) {
-    folder.Write(SwapAsciiCase(entry.path().filename().string()), ReadAll(entry.path()));
+    folder.Write(SwapAsciiCase(entry.path().filename().string()),
+                 testing::ReadFileBytes(entry.path()));
   }
-  const ModelAsset room = Load(folder.path() / "TATAMI_ROOM.PMD");
+  const ModelAsset room = Load(folder.Path() / "TATAMI_ROOM.PMD");
   ASSERT_TRUE(room.model);
   EXPECT_TRUE(room.missingTextures.empty());
   ASSERT_EQ(room.textures.size(), 11u);
@@ -95,16 +89,16 @@ TEST_F(RealModelsTest, TatamiRoomTexturesResolveWhateverTheCaseOfTheirFiles) {
 
 TEST_F(RealModelsTest, AModelIsRecognisedByContentAndItsNumberedMotionsStayAligned) {
   REQUIRE_MODELS(models);
-  testing::TempFolder folder;
+  testing::TempDir folder;
   // A PMD under a .pmx name, asked for in another case than the file's.
-  folder.Write("stage.pmx", ReadAll(models / "mei/mei.pmd"));
-  folder.Write("stage000_walk.vmd", ReadAll(models / "motions/walk.vmd"));
-  folder.Write("stage001.vmd", "not a motion");
-  folder.Write("STAGE002.VMD", ReadAll(models / "motions/onehandwave.vmd"));
+  folder.Write("stage.pmx", testing::ReadFileBytes(models / "mei/mei.pmd"));
+  folder.Write("stage000_walk.vmd", testing::ReadFileBytes(models / "motions/walk.vmd"));
+  testing::WriteText(folder, "stage001.vmd", "not a motion");
+  folder.Write("STAGE002.VMD", testing::ReadFileBytes(models / "motions/onehandwave.vmd"));
   ModelAsset asset;
   std::string error;
-  ASSERT_TRUE(ReadModelAndMotions(folder.path() / "STAGE.PMX", asset, error)) << error;
-  EXPECT_EQ(asset.file, folder.path() / "stage.pmx");
+  ASSERT_TRUE(ReadModelAndMotions(folder.Path() / "STAGE.PMX", asset, error)) << error;
+  EXPECT_EQ(asset.file, folder.Path() / "stage.pmx");
   ASSERT_TRUE(asset.model);
   EXPECT_EQ(asset.model->format, ModelFormat::Pmd);
   ASSERT_EQ(asset.motionFiles.size(), 3u);
@@ -119,18 +113,19 @@ TEST_F(RealModelsTest, AModelIsRecognisedByContentAndItsNumberedMotionsStayAlign
 
 TEST_F(RealModelsTest, AFileThatIsNoModelFailsWithItsNameAndReason) {
   REQUIRE_MODELS(models);
-  testing::TempFolder folder;
-  std::vector<uint8_t> cut = ReadAll(models / "gene_light/Gene_light.pmx");
+  testing::TempDir folder;
+  std::vector<uint8_t> cut = testing::ReadFileBytes(models / "gene_light/Gene_light.pmx");
   cut.resize(5000);
   const struct {
     const char* what;
     fs::path file;
     const char* reason;
   } cases[] = {
-      {"missing", folder.path() / "none.pmd", "not found"},
-      {"a folder", folder.MakeFolder("dir.pmd"), "not found"},
+      {"missing", folder.Path() / "none.pmd", "not found"},
+      {"a folder", testing::MakeFolder(folder, "dir.pmd"), "not found"},
       {"a motion", models / "motions/walk.vmd", "is a motion"},
-      {"not a model", folder.Write("text.pmd", "hello, world"), "neither a PMD nor a PMX"},
+      {"not a model", testing::WriteText(folder, "text.pmd", "hello, world"),
+       "neither a PMD nor a PMX"},
       {"cut short", folder.Write("cut.pmx", cut), " at byte "},
   };
   for (const auto& c : cases) {

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "assets/folder_helpers.h"
 #include "assets/image_fixtures.h"
 #include "assets/model_loader.h"
-#include "assets/temp_folder.h"
 #include "assets/toon_ramps.h"
 #include "core/log.h"
 
@@ -18,13 +18,14 @@ Colour PixelAt(const TextureImage& image, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
-const testing::Pixels kRed2x2{2, 2, {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}};
+const testing::Pixels kRed2x2{
+    2, 2, {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}};
 
-ModelAsset AssetNaming(const testing::TempFolder& folder, std::vector<std::string> textures) {
+ModelAsset AssetNaming(const testing::TempDir& folder, std::vector<std::string> textures) {
   auto model = std::make_shared<ModelData>();
   model->textures = std::move(textures);
   ModelAsset asset;
-  asset.file = folder.path() / "model.pmx";
+  asset.file = folder.Path() / "model.pmx";
   asset.model = model;
   return asset;
 }
@@ -36,10 +37,10 @@ class TexturesTest : public ::testing::Test {
 };
 
 TEST_F(TexturesTest, AreDecodedFromTheModelsFolderAndUnreadableOnesTurnWhiteAndAreListed) {
-  testing::TempFolder folder;
+  testing::TempDir folder;
   folder.Write("Tex/Red.BMP", testing::MakeBmp(kRed2x2, 24));
   folder.Write("sphere.spa", testing::MakePng(kRed2x2));  // content decides, not the name
-  folder.Write("broken.png", "not a png");
+  testing::WriteText(folder, "broken.png", "not a png");
   ModelAsset asset = AssetNaming(
       folder, {"tex\\red.bmp", "missing.png", "broken.png", "SPHERE.SPA", "toon02.bmp"});
   DecodeTextures(asset);
@@ -58,9 +59,9 @@ TEST_F(TexturesTest, AreDecodedFromTheModelsFolderAndUnreadableOnesTurnWhiteAndA
 }
 
 TEST_F(TexturesTest, SharedToonsAreBuiltInUnlessTheFolderHoldsAFileOfThatName) {
-  testing::TempFolder folder;
+  testing::TempDir folder;
   folder.Write("TOON03.BMP", testing::MakeBmp(kRed2x2, 24));
-  folder.Write("toon04.bmp", "broken");
+  testing::WriteText(folder, "toon04.bmp", "broken");
   ModelAsset asset = AssetNaming(folder, {});
   DecodeTextures(asset);
   EXPECT_EQ(asset.sharedToons[2].width, 2);

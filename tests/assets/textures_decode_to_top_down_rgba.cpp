@@ -12,8 +12,8 @@ namespace {
 using testing::Pixels;
 
 // Three columns (so that 24-bit BMP rows need padding), two rows, alpha varying.
-const Pixels kSample{3, 2, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,  //
-                            255, 255, 255, 255, 0, 0, 0, 255, 10, 20, 30, 200}};
+const Pixels kSample{3, 2, {255, 0,   0,   255, 0, 255, 0, 128, 0,  0,  255, 0,  //
+                            255, 255, 255, 255, 0, 0,   0, 255, 10, 20, 30,  200}};
 
 Pixels Opaque(Pixels pixels) {
   for (size_t i = 3; i < pixels.rgba.size(); i += 4) pixels.rgba[i] = 255;
@@ -76,8 +76,14 @@ TEST(TextureDecoding, ReadsJpegCloseToItsColour) {
 
 // One DXT colour block: two 565 end points, then one byte of 2-bit indices per row.
 std::vector<uint8_t> ColourBlock(uint16_t c0, uint16_t c1, std::array<uint8_t, 4> rows) {
-  return {static_cast<uint8_t>(c0), static_cast<uint8_t>(c0 >> 8), static_cast<uint8_t>(c1),
-          static_cast<uint8_t>(c1 >> 8), rows[0], rows[1], rows[2], rows[3]};
+  return {static_cast<uint8_t>(c0),
+          static_cast<uint8_t>(c0 >> 8),
+          static_cast<uint8_t>(c1),
+          static_cast<uint8_t>(c1 >> 8),
+          rows[0],
+          rows[1],
+          rows[2],
+          rows[3]};
 }
 
 // Row r of a 4 x 4 block, all of whose pixels use index r.
@@ -95,8 +101,9 @@ Pixels RowsOf(std::array<std::array<uint8_t, 4>, 4> rowColours) {
 
 TEST(DdsDecoding, Dxt1InterpolatesFourColoursOrThreeAndTransparentBlack) {
   // c0 > c1: thirds between the end points.
-  ExpectPixels(Decode(testing::MakeDds(4, 4, "DXT1", ColourBlock(kRed565, kBlue565, kIndexPerRow))),
-               RowsOf({{{255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}}}));
+  ExpectPixels(
+      Decode(testing::MakeDds(4, 4, "DXT1", ColourBlock(kRed565, kBlue565, kIndexPerRow))),
+      RowsOf({{{255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}}}));
   // c0 <= c1: the midpoint, then transparent black.
   const TextureImage punchThrough =
       Decode(testing::MakeDds(4, 4, "DXT1", ColourBlock(kBlue565, kRed565, kIndexPerRow)));
@@ -164,13 +171,13 @@ TEST(DdsDecoding, ReadsUncompressedPixelsThroughTheirMasks) {
   ExpectPixels(Decode(testing::MakeMaskedDds(2, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000,
                                              {3, 2, 1, 4, 30, 20, 10, 40})),
                Pixels{2, 1, {1, 2, 3, 4, 10, 20, 30, 40}});
-  ExpectPixels(Decode(testing::MakeMaskedDds(2, 1, 24, 0xFF0000, 0xFF00, 0xFF, 0,
-                                             {3, 2, 1, 30, 20, 10})),
-               Pixels{2, 1, {1, 2, 3, 255, 10, 20, 30, 255}});
+  ExpectPixels(
+      Decode(testing::MakeMaskedDds(2, 1, 24, 0xFF0000, 0xFF00, 0xFF, 0, {3, 2, 1, 30, 20, 10})),
+      Pixels{2, 1, {1, 2, 3, 255, 10, 20, 30, 255}});
   // 5-6-5: full red and full blue.
-  ExpectPixels(Decode(testing::MakeMaskedDds(2, 1, 16, 0xF800, 0x07E0, 0x1F, 0,
-                                             {0x00, 0xF8, 0x1F, 0x00})),
-               Pixels{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}});
+  ExpectPixels(
+      Decode(testing::MakeMaskedDds(2, 1, 16, 0xF800, 0x07E0, 0x1F, 0, {0x00, 0xF8, 0x1F, 0x00})),
+      Pixels{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}});
 }
 
 std::vector<uint8_t> PngClaiming(uint32_t width, uint32_t height) {

@@ -22,8 +22,8 @@ ModelData MakeQuadModel(ModelFormat format) {
   model.name = "四角";
   model.comment = "a unit quad";
 
-  const glm::vec3 corners[4] = {{-0.5f, 0.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}, {0.5f, 1.0f, 0.0f},
-                                {0.5f, 0.0f, 0.0f}};
+  const glm::vec3 corners[4] = {
+      {-0.5f, 0.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {0.5f, 0.0f, 0.0f}};
   const glm::vec2 uvs[4] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
   for (int i = 0; i < 4; ++i) {
     Vertex v;
@@ -62,8 +62,7 @@ int32_t AddBone(ModelData& model, std::string_view name, glm::vec3 position, int
   bone.name = std::string(name);
   bone.position = position;
   bone.parent = parent;
-  bone.flags =
-      BoneFlag::TailIsBone | BoneFlag::Rotatable | BoneFlag::Visible | BoneFlag::Operable;
+  bone.flags = BoneFlag::TailIsBone | BoneFlag::Rotatable | BoneFlag::Visible | BoneFlag::Operable;
   model.bones.push_back(bone);
   return static_cast<int32_t>(model.bones.size() - 1);
 }
@@ -150,7 +149,8 @@ std::filesystem::path TempDir::Write(const std::filesystem::path& relativePath,
   const std::filesystem::path full = path_ / relativePath;
   std::filesystem::create_directories(full.parent_path());
   std::ofstream file(full, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   if (!file) throw std::runtime_error("cannot write " + full.string());
   return full;
 }

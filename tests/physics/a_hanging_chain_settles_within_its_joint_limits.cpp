@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <numbers>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "physics/chain_fixture.h"
 #include "physics/physics_bake.h"
@@ -17,6 +17,7 @@ struct ChainCase {
   float firstLimit;
   uint32_t frames;
   float firstLinkDrop;  // expected angle of link 1 below the horizontal
+  RigidBodyMode mode = RigidBodyMode::Physics;
 };
 
 class HangingChain : public ::testing::TestWithParam<ChainCase> {};
@@ -27,7 +28,7 @@ float DegreesBelowHorizontal(const glm::vec3& direction) {
 
 TEST_P(HangingChain, HangsFromFrameZeroOnWithinItsLimits) {
   const ChainCase& c = GetParam();
-  auto model = HangingChainModel(c.firstLimit, 2.0f);
+  auto model = HangingChainModel(c.firstLimit, 2.0f, c.mode);
   std::string failure;
   auto record = BakePhysics(model, StillClip(*model, c.frames), failure);
   ASSERT_TRUE(record) << failure;
@@ -57,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HangingChain,
     ::testing::Values(ChainCase{"FreeToHangStraightDown", 2.0f, 30, 90.0f},
                       ChainCase{"FirstJointStopsAtFortyFiveDegrees", kPi / 4, 30, 45.0f},
-                      ChainCase{"MotionOfLengthZeroGivesOneSample", 2.0f, 0, 90.0f}),
+                      ChainCase{"MotionOfLengthZeroGivesOneSample", 2.0f, 0, 90.0f},
+                      // Bones that keep their position stay joined to the links above them.
+                      ChainCase{"LinksThatKeepTheirBonePositions", 2.0f, 30, 90.0f,
+                                RigidBodyMode::PhysicsWithBonePosition}),
     [](const auto& param) { return param.param.name; });
 
 }  // namespace

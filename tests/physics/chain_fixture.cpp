@@ -21,14 +21,15 @@ Bone MakeBone(const std::string& name, glm::vec3 position, int32_t parent) {
 
 }  // namespace
 
-std::shared_ptr<ModelData> HangingChainModel(float firstLimit, float otherLimit) {
+std::shared_ptr<ModelData> HangingChainModel(float firstLimit, float otherLimit,
+                                             RigidBodyMode mode) {
   auto model = std::make_shared<ModelData>();
   model->name = "chain";
   model->bones.push_back(MakeBone("root", kRootPosition, -1));
   for (int k = 0; k <= kLinkCount; ++k) {
     const glm::vec3 position = kRootPosition + glm::vec3(kLinkLength * static_cast<float>(k), 0, 0);
-    model->bones.push_back(MakeBone(k < kLinkCount ? "link" + std::to_string(k + 1) : "tip",
-                                    position, k));
+    model->bones.push_back(
+        MakeBone(k < kLinkCount ? "link" + std::to_string(k + 1) : "tip", position, k));
   }
 
   RigidBody anchor;
@@ -56,7 +57,7 @@ std::shared_ptr<ModelData> HangingChainModel(float firstLimit, float otherLimit)
     link.mass = 1.0f;
     link.linearDamping = 0.5f;
     link.angularDamping = 0.5f;
-    link.mode = RigidBodyMode::Physics;
+    link.mode = mode;
     model->rigidBodies.push_back(link);
 
     Joint joint;
@@ -99,9 +100,7 @@ const BakedTransform& Sample(const BakedPhysics& record, uint32_t s, size_t i) {
   return record.samples[s * record.bones.size() + i];
 }
 
-glm::vec3 LinkDirection(const BakedTransform& link) {
-  return link.rotation * glm::vec3(1, 0, 0);
-}
+glm::vec3 LinkDirection(const BakedTransform& link) { return link.rotation * glm::vec3(1, 0, 0); }
 
 float LargestChange(const BakedPhysics& record, uint32_t a, uint32_t b) {
   float largest = 0.0f;
@@ -110,8 +109,8 @@ float LargestChange(const BakedPhysics& record, uint32_t a, uint32_t b) {
     const BakedTransform& y = Sample(record, b, i);
     const glm::vec3 xEnd = x.translation + kLinkLength * LinkDirection(x);
     const glm::vec3 yEnd = y.translation + kLinkLength * LinkDirection(y);
-    largest = std::max({largest, glm::distance(x.translation, y.translation),
-                        glm::distance(xEnd, yEnd)});
+    largest =
+        std::max({largest, glm::distance(x.translation, y.translation), glm::distance(xEnd, yEnd)});
   }
   return largest;
 }

@@ -2,9 +2,8 @@
 // bone-following sphere, free to swing down about Z within joint limits.
 #pragma once
 
-#include <memory>
-
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "anim/baked_physics.h"
 #include "anim/motion_clip.h"
@@ -18,8 +17,9 @@ inline constexpr int kLinkCount = 3;
 
 // Bones: 0 "root" at (0, 20, 0), links 1..3 along +X, tip 4. Body 0 follows the root; bodies 1..3
 // are simulated links. Joint k pivots link k on body k-1 about Z within +-`firstLimit` (k = 1) or
-// +-`otherLimit` radians.
-std::shared_ptr<ModelData> HangingChainModel(float firstLimit, float otherLimit);
+// +-`otherLimit` radians. The links are simulated in `mode`.
+std::shared_ptr<ModelData> HangingChainModel(float firstLimit, float otherLimit,
+                                             RigidBodyMode mode = RigidBodyMode::Physics);
 
 // A motion of `frames` frames that keys nothing.
 std::shared_ptr<const MotionClip> StillClip(const ModelData& model, uint32_t frames);

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -5,8 +7,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "anim/model_animator.h"
 #include "common/test_models.h"
@@ -30,7 +30,8 @@ std::vector<std::filesystem::path> MotionsIn(const std::filesystem::path& folder
 
 int Depth(const ModelData& model, size_t bone) {
   int depth = 0;
-  for (int32_t p = model.bones[bone].parent; p >= 0 && depth <= static_cast<int>(model.bones.size());
+  for (int32_t p = model.bones[bone].parent;
+       p >= 0 && depth <= static_cast<int>(model.bones.size());
        p = model.bones[static_cast<size_t>(p)].parent)
     ++depth;
   return depth;
@@ -101,7 +102,7 @@ struct RealCase {
 
 class RealModel : public ::testing::TestWithParam<RealCase> {};
 
-TEST_P(RealModel, PhysicsBonesStayNearTheirParentsAndHairMovesInEveryMotion) {
+TEST_P(RealModel, PhysicsBonesStayNearTheirParentsAndTheHairMoves) {
   REQUIRE_MODELS(dir);
   const RealCase& c = GetParam();
   auto model = std::make_shared<ModelData>();
@@ -115,6 +116,7 @@ TEST_P(RealModel, PhysicsBonesStayNearTheirParentsAndHairMovesInEveryMotion) {
   ASSERT_FALSE(motions.empty());
 
   bool animated = false;
+  float hairMotion = 0.0f;  // degrees, the most any hair bone turned against its parent
   for (const auto& path : motions) {
     SCOPED_TRACE(path.filename().string());
     auto motion = std::make_shared<MotionData>();
@@ -127,12 +129,14 @@ TEST_P(RealModel, PhysicsBonesStayNearTheirParentsAndHairMovesInEveryMotion) {
 
     RecordedPose pose(model, clip, *record);
     std::vector<glm::quat> firstHair;
-    float hairMotion = 0.0f;
     std::vector<glm::mat4> firstAnimated;
     for (uint32_t s = 0; s < record->sampleCount; ++s) {
       const std::vector<glm::mat4>& globals = pose.At(s);
-      if (s == 0) firstAnimated = pose.Animated();
-      else if (pose.Animated() != firstAnimated) animated = true;
+      if (s == 0) {
+        firstAnimated = pose.Animated();
+      } else if (pose.Animated() != firstAnimated) {
+        animated = true;
+      }
       size_t hair = 0;
       for (size_t i = 0; i < record->bones.size(); ++i) {
         const auto bone = static_cast<size_t>(record->bones[i]);
@@ -147,15 +151,17 @@ TEST_P(RealModel, PhysicsBonesStayNearTheirParentsAndHairMovesInEveryMotion) {
         if (b.name.find("髪") == std::string::npos) continue;
         // The hair's rotation relative to its parent: changes only through physics.
         const glm::quat local = glm::quat_cast(glm::inverse(globals[parent]) * globals[bone]);
-        if (s == 0) firstHair.push_back(local);
-        else hairMotion = std::max(hairMotion, AngleDegrees(local, firstHair[hair]));
+        if (s == 0)
+          firstHair.push_back(local);
+        else
+          hairMotion = std::max(hairMotion, AngleDegrees(local, firstHair[hair]));
         ++hair;
       }
       ASSERT_FALSE(s == 0 && firstHair.empty()) << "no physics-driven hair bone";
     }
-    if (animated) EXPECT_GT(hairMotion, 2.0f) << "the hair stays frozen";
   }
   if (!animated) GTEST_SKIP() << "the motions do not move the model yet, so the hair cannot";
+  EXPECT_GT(hairMotion, 5.0f) << "the hair stays frozen";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "physics/chain_fixture.h"
 #include "physics/physics_bake.h"
@@ -22,6 +22,7 @@ TEST(TheLoopSeam, IsNoLargerAChangeThanAnyStepInsideTheMotion) {
   float largestInside = 0.0f;
   for (uint32_t s = 0; s + 1 < record->sampleCount; ++s)
     largestInside = std::max(largestInside, LargestChange(*record, s, s + 1));
+  ASSERT_GT(largestInside, 0.1f) << "the swaying root does not move the chain";
   const float seam = LargestChange(*record, record->sampleCount - 1, 0);
   EXPECT_LE(seam, largestInside + 1e-4f) << "largest step inside the motion: " << largestInside;
 }

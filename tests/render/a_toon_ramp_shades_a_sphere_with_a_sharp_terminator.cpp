@@ -93,7 +93,7 @@ TEST_P(ToonSphere, ShowsTheRampsTwoTonesSplitWhereTheLightGrazes) {
 INSTANTIATE_TEST_SUITE_P(FromEitherSource, ToonSphere,
                          ::testing::Values(ToonSource{"SharedRamp", true},
                                            ToonSource{"ModelsOwnRamp", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace gamelib::testing

@@ -87,26 +87,6 @@ int32_t AddQuad(ModelData& model, const Material& material,
   return AddMaterial(model, material, firstIndex);
 }
 
-int32_t AddBox(ModelData& model, const Material& material, glm::vec3 centre, glm::vec3 halfSize) {
-  const size_t firstIndex = model.indices.size();
-  const glm::vec3 h = halfSize;
-  // Each face seen from outside: top-left, top-right, bottom-right, bottom-left.
-  const std::array<std::array<glm::vec3, 4>, 6> faces = {{
-      {{{-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}}},  // -Z
-      {{{h.x, h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, -h.y, h.z}, {h.x, -h.y, h.z}}},      // +Z
-      {{{h.x, h.y, -h.z}, {h.x, h.y, h.z}, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}}},      // +X
-      {{{-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}}},  // -X
-      {{{-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z}}},      // +Y
-      {{{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}}},  // -Y
-  }};
-  for (const auto& face : faces) {
-    std::array<glm::vec3, 4> corners;
-    for (size_t i = 0; i < 4; ++i) corners[i] = centre + face[i];
-    AppendQuad(model, corners);
-  }
-  return AddMaterial(model, material, firstIndex);
-}
-
 TextureImage SolidImage(glm::u8vec4 color, int width, int height) {
   TextureImage image;
   image.width = width;

@@ -27,8 +27,6 @@ int32_t AddSphere(ModelData& model, const Material& material, glm::vec3 centre, 
 // Corners clockwise as seen from the front (top-left, top-right, bottom-right, bottom-left), UVs
 // (0,0) (1,0) (1,1) (0,1) in that order.
 int32_t AddQuad(ModelData& model, const Material& material, const std::array<glm::vec3, 4>& corners);
-// A box with a flat normal per face.
-int32_t AddBox(ModelData& model, const Material& material, glm::vec3 centre, glm::vec3 halfSize);
 
 TextureImage SolidImage(glm::u8vec4 color, int width = 4, int height = 4);
 // A 32 x 32 toon ramp: `top` over the upper half, `bottom` over the lower half.

@@ -35,7 +35,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
   pid_ = fork();
   if (pid_ == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
-    execve(argv[0], argv.data(), envp.data());
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
 }

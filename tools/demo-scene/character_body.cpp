@@ -20,8 +20,7 @@ std::string Named(std::string_view side, std::string_view base) {
 
 // A tube through the given bones' positions, skinned along them, ending `tipLength` past the last.
 TubeSpec BoneChainTube(const ModelData& model, std::string_view side,
-                       const std::vector<std::string_view>& names, float tipLength,
-                       float blend) {
+                       const std::vector<std::string_view>& names, float tipLength, float blend) {
   std::vector<glm::vec3> points;
   std::vector<int32_t> bones;
   for (std::string_view name : names) {
@@ -193,8 +192,9 @@ void AddHair(ModelData& model, MeshBuilder& builder) {
   cap.keepQuad = [&cap](float u, float v) {
     const glm::vec3 d = SphereDirection(u + 0.5f / static_cast<float>(cap.segments),
                                         v + 0.5f / static_cast<float>(cap.rings));
-    const bool face = d.z < -0.2f && d.y < 0.32f && d.y > -0.75f;
-    return !face;
+    const bool face = d.z < -0.2f && d.y < 0.32f;
+    const bool belowHead = d.y < (d.z > 0.3f ? -0.7f : -0.35f);
+    return !face && !belowHead;
   };
   cap.skin = RigidSkin(BoneIndex(model, "頭"));
   AddEllipsoid(builder, cap);

@@ -53,7 +53,8 @@ glm::vec2 EyeShape(float u, float v, const Expression& e) {
   const float across = x / kHalfWidth;
   // Closed: a thin lid line low in the eye. Smiling: an upward arc.
   const float closedY = -0.3f * kHalfHeight + 0.08f * y;
-  const float smileY = -0.15f * kHalfHeight + 0.1f * y + 0.4f * kHalfHeight * (1.0f - across * across);
+  const float smileY =
+      -0.15f * kHalfHeight + 0.1f * y + 0.4f * kHalfHeight * (1.0f - across * across);
   float shapedY = y;
   shapedY += (closedY - y) * e.blink;
   shapedY += (smileY - y) * e.smile * (1.0f - e.blink);

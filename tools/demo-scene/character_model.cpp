@@ -38,7 +38,8 @@ void AddDisplayFrames(ModelData& model) {
   std::vector<std::string> arms, legs, fingers, hair;
   for (std::string side : {"左", "右"}) {
     for (const char* bone : {"肩", "腕", "ひじ", "手首"}) arms.push_back(side + bone);
-    for (const char* bone : {"足", "ひざ", "足首", "足ＩＫ", "つま先ＩＫ"}) legs.push_back(side + bone);
+    for (const char* bone : {"足", "ひざ", "足首", "足ＩＫ", "つま先ＩＫ"})
+      legs.push_back(side + bone);
     for (std::string_view bone : kFingerBones) fingers.push_back(side + std::string(bone));
     for (const char* bone : {"髪１", "髪２"}) hair.push_back(side + bone);
   }

@@ -77,11 +77,10 @@ void AddCharacterPhysics(ModelData& model) {
       const glm::vec3 from = BonePosition(model, names[k]);
       const glm::vec3 to = BonePosition(model, names[k + 1]);
       const float length = glm::length(to - from);
-      RigidBody body = FollowingBody(names[k], "hair" + std::to_string(k + 1) + english,
-                                     BoneIndex(model, names[k]), kHairGroup,
-                                     RigidBodyShape::Capsule,
-                                     {kTailRadius, length - 2.0f * kTailRadius, 0.0f},
-                                     0.5f * (from + to));
+      RigidBody body =
+          FollowingBody(names[k], "hair" + std::to_string(k + 1) + english,
+                        BoneIndex(model, names[k]), kHairGroup, RigidBodyShape::Capsule,
+                        {kTailRadius, length - 2.0f * kTailRadius, 0.0f}, 0.5f * (from + to));
       body.rotation = RotationOntoY(to - from);
       body.collisionMask = 1u << kBodyGroup;
       body.mode = RigidBodyMode::Physics;

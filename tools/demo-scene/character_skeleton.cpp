@@ -45,8 +45,9 @@ class SkeletonBuilder {
     return index;
   }
 
-  void AddIk(std::string_view name, std::string_view target, std::initializer_list<std::string_view> links,
-             int32_t loops, float limitPerIteration) {
+  void AddIk(std::string_view name, std::string_view target,
+             std::initializer_list<std::string_view> links, int32_t loops,
+             float limitPerIteration) {
     Bone& ik = model_.bones[BoneIndex(model_, name)];
     ik.ikTarget = BoneIndex(model_, target);
     ik.ikLoopCount = loops;
@@ -85,7 +86,8 @@ void AddArm(SkeletonBuilder& bones, const ModelData& model, const Side& side) {
   const glm::vec3 thumbRoot = wrist + along * 0.3f + glm::vec3(0.0f, -0.12f, -0.38f);
   const glm::vec3 thumbAxis = glm::normalize(along + glm::vec3(0.0f, 0.0f, -0.8f));
   bones.Add(name("親指１"), english("thumb1"), thumbRoot, name("手首"), kTurn);
-  bones.Add(name("親指２"), english("thumb2"), thumbRoot + thumbAxis * 0.36f, name("親指１"), kTurn);
+  bones.Add(name("親指２"), english("thumb2"), thumbRoot + thumbAxis * 0.36f, name("親指１"),
+            kTurn);
   struct Finger {
     std::string_view name;
     std::string_view english;

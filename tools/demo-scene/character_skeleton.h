@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-
 #include <glm/glm.hpp>
+#include <string_view>
 
 #include "formats/model_data.h"
 

@@ -1,11 +1,10 @@
 #include "dance_motion.h"
 
 #include <algorithm>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <glm/gtc/quaternion.hpp>
 
 namespace gamelib::demo {
 namespace {
@@ -86,7 +85,8 @@ void AddBounce(MotionBuilder& motion) {
     motion.Turn("頭", frame, Turn(-3.0f, 0.0f, 0.0f));
     if (beat == kBeats) break;
     const float toward = beat % 2 == 0 ? -1.0f : 1.0f;  // over the right foot while the left is up
-    motion.Bone("センター", frame + 7, {0.4f * toward, -0.15f, 0.0f}, Turn(0.0f, 6.0f * toward, 0.0f));
+    motion.Bone("センター", frame + 7, {0.4f * toward, -0.15f, 0.0f},
+                Turn(0.0f, 6.0f * toward, 0.0f));
     motion.Turn("上半身", frame + 7, Turn(0.0f, 0.0f, -6.0f * toward));
     motion.Turn("下半身", frame + 7, Turn(0.0f, 0.0f, 4.0f * toward));
     motion.Turn("頭", frame + 7, Turn(0.0f, 0.0f, 10.0f * toward));
@@ -120,18 +120,30 @@ void AddArms(MotionBuilder& motion) {
 }
 
 void AddFace(MotionBuilder& motion) {
-  for (const auto& [frame, weight] : std::initializer_list<std::pair<uint32_t, float>>{
-           {0, 0.0f}, {50, 0.0f}, {53, 1.0f}, {57, 0.0f}, {100, 0.0f}, {103, 1.0f}, {107, 0.0f},
-           {kDanceFrames, 0.0f}}) {
+  for (const auto& [frame, weight] :
+       std::initializer_list<std::pair<uint32_t, float>>{{0, 0.0f},
+                                                         {50, 0.0f},
+                                                         {53, 1.0f},
+                                                         {57, 0.0f},
+                                                         {100, 0.0f},
+                                                         {103, 1.0f},
+                                                         {107, 0.0f},
+                                                         {kDanceFrames, 0.0f}}) {
     motion.Morph("まばたき", frame, weight);
   }
   for (const auto& [frame, weight] : std::initializer_list<std::pair<uint32_t, float>>{
            {0, 0.5f}, {30, 1.0f}, {90, 1.0f}, {kDanceFrames, 0.5f}}) {
     motion.Morph("笑い", frame, weight);
   }
-  for (const auto& [frame, weight] : std::initializer_list<std::pair<uint32_t, float>>{
-           {0, 0.0f}, {24, 0.0f}, {30, 0.7f}, {38, 0.0f}, {84, 0.0f}, {90, 0.7f}, {98, 0.0f},
-           {kDanceFrames, 0.0f}}) {
+  for (const auto& [frame, weight] :
+       std::initializer_list<std::pair<uint32_t, float>>{{0, 0.0f},
+                                                         {24, 0.0f},
+                                                         {30, 0.7f},
+                                                         {38, 0.0f},
+                                                         {84, 0.0f},
+                                                         {90, 0.7f},
+                                                         {98, 0.0f},
+                                                         {kDanceFrames, 0.0f}}) {
     motion.Morph("あ", frame, weight);
   }
 }

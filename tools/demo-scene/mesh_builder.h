@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-
 #include <glm/glm.hpp>
 
 #include "formats/model_data.h"

@@ -111,7 +111,8 @@ Skin ChainSkin(const std::vector<glm::vec3>& joints, const std::vector<int32_t>&
   for (size_t span = 0; span + 1 < joints.size(); ++span) {
     const glm::vec3 d = joints[span + 1] - joints[span];
     const float length = glm::length(d);
-    const float t = std::clamp(glm::dot(position - joints[span], d) / (length * length), 0.0f, 1.0f);
+    const float t =
+        std::clamp(glm::dot(position - joints[span], d) / (length * length), 0.0f, 1.0f);
     const float distance = glm::length(joints[span] + d * t - position);
     if (distance < best) {
       best = distance;

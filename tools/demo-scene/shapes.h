@@ -2,9 +2,8 @@
 #pragma once
 
 #include <functional>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "mesh_builder.h"
 
@@ -33,8 +32,8 @@ GridRange AddEllipsoid(MeshBuilder& builder, const EllipsoidSpec& spec);
 struct TubeSpec {
   std::vector<glm::vec3> points;
   std::vector<float> radii;
-  int segments = 12;       // around the tube
-  int ringsPerSpan = 6;    // along each span between two points
+  int segments = 12;     // around the tube
+  int ringsPerSpan = 6;  // along each span between two points
   int capRings = 4;
   std::function<Skin(glm::vec3 position)> skin;
   bool edge = true;

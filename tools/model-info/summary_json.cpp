@@ -41,8 +41,8 @@ std::optional<std::array<uint8_t, 6>> PmxIndexSizes(const std::vector<uint8_t>& 
 }
 
 void WriteIndexSizes(const std::array<uint8_t, 6>& sizes, JsonWriter& json) {
-  static constexpr std::array<const char*, 6> kNames{"vertex", "texture",  "material",
-                                                     "bone",   "morph",    "rigidBody"};
+  static constexpr std::array<const char*, 6> kNames{"vertex", "texture", "material",
+                                                     "bone",   "morph",   "rigidBody"};
   json.Key("indexSizes").BeginObject();
   for (size_t i = 0; i < sizes.size(); ++i) json.Key(kNames[i]).Int(sizes[i]);
   json.EndObject();
@@ -72,9 +72,8 @@ bool WriteModelSummary(const fs::path& file, const std::vector<uint8_t>& bytes, 
   }
   json.Key("name").String(model.name);
   json.Key("nameEnglish").String(model.nameEnglish);
-  const auto ikChains = std::count_if(model.bones.begin(), model.bones.end(), [](const Bone& b) {
-    return (b.flags & BoneFlag::Ik) != 0;
-  });
+  const auto ikChains = std::count_if(model.bones.begin(), model.bones.end(),
+                                      [](const Bone& b) { return (b.flags & BoneFlag::Ik) != 0; });
   json.Key("counts").BeginObject();
   json.Key("vertices").Int(static_cast<int64_t>(model.vertices.size()));
   json.Key("indices").Int(static_cast<int64_t>(model.indices.size()));

@@ -5,10 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 namespace gamelib {
 
@@ -18,7 +17,7 @@ struct BakedTransform {  // 28 bytes
 };
 
 struct BakedPhysics {
-  std::vector<int32_t> bones;  // the physics-driven bones, in sample order
+  std::vector<int32_t> bones;    // the physics-driven bones, in sample order
   float framesPerSample = 1.0f;  // sample s is at motion frame s * framesPerSample
   uint32_t sampleCount = 0;
   // samples[s * bones.size() + i]: global transform of bones[i] at sample s.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "anim/rotation_math.h"
 
@@ -9,12 +10,25 @@ namespace gamelib {
 namespace {
 
 constexpr glm::quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
+constexpr float kPi = 3.14159265358979f;
 // The IK solver stops once the effector is this close to its goal (model units).
 constexpr float kIkReachedDistance = 1e-4f;
 // Turns smaller than this (radians) are not worth a step.
 constexpr float kIkMinimumAngle = 1e-6f;
 
 bool Has(const Bone& bone, uint16_t flag) { return (bone.flags & flag) != 0; }
+
+// The only axis (0 x, 1 y, 2 z) a link's limits let it turn about, or -1.
+int8_t HingeAxisOf(const IkLink& link) {
+  if (!link.hasLimit) return -1;
+  int8_t axis = -1;
+  for (int8_t k = 0; k < 3; ++k) {
+    if (link.lowerLimit[k] == 0.0f && link.upperLimit[k] == 0.0f) continue;
+    if (axis >= 0) return -1;
+    axis = k;
+  }
+  return axis;
+}
 
 glm::vec3 PositionOf(const glm::mat4& m) { return glm::vec3(m[3]); }
 
@@ -108,6 +122,16 @@ BoneSolver::BoneSolver(const ModelData& model) : model_(model) {
     }
     for (size_t j = 0; j < bone.ikLinks.size(); ++j) {
       linkPathPos_.push_back(upPos[j] < 0 ? -1 : outermost - upPos[j]);
+      linkHingeAxis_.push_back(HingeAxisOf(bone.ikLinks[j]));
+      // The pivot: the nearest link above this one on the path.
+      int32_t pivot = -1, pivotUp = std::numeric_limits<int32_t>::max();
+      for (size_t k = 0; k < bone.ikLinks.size(); ++k) {
+        if (upPos[j] >= 0 && upPos[k] > upPos[j] && upPos[k] < pivotUp) {
+          pivotUp = upPos[k];
+          pivot = bone.ikLinks[k].bone;
+        }
+      }
+      linkPivot_.push_back(pivot);
     }
     if (outermost < 0) continue;
     IkChain& chain = ikChainOfBone_[g];
@@ -202,7 +226,7 @@ void BoneSolver::ApplyInherit(int32_t b, std::vector<glm::mat4>& globals) {
       from = PositionOf(globals[a]) - source.position;
     } else {
       from = Has(source, BoneFlag::InheritTranslation) ? inheritTranslation_[a]
-                                                        : animatedTranslation[a];
+                                                       : animatedTranslation[a];
     }
     inheritTranslation_[b] = from * bone.inheritRatio;
     changed = changed || inheritTranslation_[b] != glm::vec3(0.0f);
@@ -237,41 +261,122 @@ void BoneSolver::SolveIk(int32_t g, std::vector<glm::mat4>& globals) {
   }
   updatePathFrom(0);
 
-  const float limit = bone.ikLimitAngle > 0.0f ? bone.ikLimitAngle : 3.14159265f;
-  for (int32_t iteration = 0; iteration < bone.ikLoopCount && !reached(); ++iteration) {
+  const float limit = bone.ikLimitAngle > 0.0f ? bone.ikLimitAngle : kPi;
+  // Stops early once the effector is on the goal, or when a whole round turns nothing.
+  bool turned = true;
+  for (int32_t iteration = 0; iteration < bone.ikLoopCount && turned && !reached(); ++iteration) {
+    turned = false;
     for (size_t j = 0; j < bone.ikLinks.size(); ++j) {
       const int32_t pos = linkPathPos_[linkBase + j];
       if (pos < 0) continue;
       const IkLink& link = bone.ikLinks[j];
       const int32_t l = link.bone;
-      const glm::vec3 origin = PositionOf(globals[l]);
-      const glm::vec3 toEffector = PositionOf(globals[chain.effector]) - origin;
-      const glm::vec3 toGoal = PositionOf(globals[g]) - origin;
-      const float lengths = glm::length(toEffector) * glm::length(toGoal);
-      if (lengths > 1e-12f) {
-        const float cosine = std::clamp(glm::dot(toEffector, toGoal) / lengths, -1.0f, 1.0f);
-        const float angle = std::min(std::acos(cosine), limit);
-        glm::vec3 axis = glm::cross(toEffector, toGoal);
-        const float axisLength = glm::length(axis);
-        if (angle > kIkMinimumAngle && axisLength > 1e-12f * lengths) {
-          // The turn is found in model space; the link's IK rotation acts in its parent's frame.
-          const int32_t p = parent_[l];
-          axis /= axisLength;
-          if (p >= 0) axis = glm::normalize(glm::transpose(glm::mat3(globals[p])) * axis);
-          ikRotation_[l] = glm::normalize(glm::angleAxis(angle, axis) * ikRotation_[l]);
-        }
-      }
+      const int8_t hinge = linkHingeAxis_[linkBase + j];
+      const int32_t pivot = linkPivot_[linkBase + j];
+      const IkStep step{PositionOf(globals[l]), PositionOf(globals[chain.effector]),
+                        PositionOf(globals[g]),
+                        pivot >= 0 ? PositionOf(globals[pivot]) : glm::vec3(0.0f)};
+      const int32_t p = parent_[l];
+      const glm::mat3 parentFrame = p >= 0 ? glm::mat3(globals[p]) : glm::mat3(1.0f);
+      const bool turn = hinge >= 0 ? TurnHinge(link, l, hinge, pivot >= 0, step, parentFrame, limit)
+                                   : TurnFreely(l, step, parentFrame, limit);
+      const glm::quat before = ikRotation_[l];
       if (link.hasLimit) {
         const glm::quat full = ikRotation_[l] * animatedRotation[l];
-        const glm::vec3 euler = EulerXyzOf(full);
-        const glm::vec3 held = glm::max(link.lowerLimit, glm::min(link.upperLimit, euler));
+        const glm::vec3 held =
+            glm::max(link.lowerLimit, glm::min(link.upperLimit, EulerXyzOf(full)));
         ikRotation_[l] = FromEulerXyz(held) * glm::inverse(animatedRotation[l]);
       }
+      const glm::quat change = glm::inverse(before) * ikRotation_[l];
+      if (!turn && glm::length(glm::vec3(change.x, change.y, change.z)) < kIkMinimumAngle) {
+        ikRotation_[l] = before;  // nothing moved; keep the local transform in step
+        continue;
+      }
+      turned = true;
       UpdateLocal(l);
       updatePathFrom(static_cast<uint32_t>(pos));
     }
   }
   RefreshSubtree(ikPath_[chain.pathBegin], globals);
+}
+
+bool BoneSolver::TurnFreely(int32_t l, const IkStep& step, const glm::mat3& parentFrame,
+                            float limit) {
+  // The smallest turn that points the effector at the goal, found in model space; the link's
+  // IK rotation acts in its parent's frame.
+  const glm::vec3 toEffector = step.effector - step.link;
+  const glm::vec3 toGoal = step.goal - step.link;
+  const glm::vec3 cross = glm::cross(toEffector, toGoal);
+  const float crossLength = glm::length(cross);
+  if (crossLength < 1e-12f) return false;
+  // atan2 keeps small angles exact where acos of a dot product would round them to 0.
+  const float angle = std::min(std::atan2(crossLength, glm::dot(toEffector, toGoal)), limit);
+  if (angle < kIkMinimumAngle) return false;
+  const glm::vec3 axis = glm::normalize(glm::transpose(parentFrame) * (cross / crossLength));
+  ikRotation_[l] = glm::normalize(glm::angleAxis(angle, axis) * ikRotation_[l]);
+  return true;
+}
+
+bool BoneSolver::TurnHinge(const IkLink& link, int32_t l, int8_t hinge, bool hasPivot,
+                           const IkStep& step, const glm::mat3& parentFrame, float limit) {
+  glm::vec3 axis(0.0f);
+  axis[hinge] = 1.0f;
+  const glm::vec3 a = glm::normalize(parentFrame * axis);
+  float candidates[2];
+  int count = 0;
+  if (hasPivot) {
+    // Put the effector at the goal's distance from the next link out, which then only has to
+    // aim: |w + R(t) v|^2 = |goal - pivot|^2, with R(t) v = v_par + cos t v_perp + sin t a x
+    // v_perp, is A cos t + B sin t = rhs.
+    const glm::vec3 v = step.effector - step.link;
+    const glm::vec3 w = step.link - step.pivot;
+    const glm::vec3 along = a * glm::dot(a, v);
+    const glm::vec3 across = v - along;
+    const float A = glm::dot(w, across);
+    const float B = glm::dot(w, glm::cross(a, across));
+    const glm::vec3 goal = step.goal - step.pivot;
+    const float rhs =
+        0.5f * (glm::dot(goal, goal) - glm::dot(w, w) - glm::dot(v, v)) - glm::dot(w, along);
+    const float r = std::sqrt(A * A + B * B);
+    if (r > 1e-6f) {
+      const float phi = std::atan2(B, A);
+      const float ratio = rhs / r;
+      if (ratio >= 1.0f) {
+        candidates[count++] = phi;
+      } else if (ratio <= -1.0f) {
+        candidates[count++] = phi + kPi;
+      } else {
+        const float spread = std::acos(ratio);
+        candidates[count++] = phi + spread;
+        candidates[count++] = phi - spread;
+      }
+    }
+  }
+  if (count == 0) {
+    // No distance to match: aim the effector at the goal as seen along the axis.
+    const glm::vec3 e = step.effector - step.link - a * glm::dot(a, step.effector - step.link);
+    const glm::vec3 t = step.goal - step.link - a * glm::dot(a, step.goal - step.link);
+    if (glm::dot(e, e) < 1e-12f || glm::dot(t, t) < 1e-12f) return false;
+    candidates[count++] = std::atan2(glm::dot(a, glm::cross(e, t)), glm::dot(e, t));
+  }
+  // Of the candidates, the one that stays inside the link's limits, then the smaller turn.
+  float best = 0.0f, bestOutside = std::numeric_limits<float>::max();
+  for (int c = 0; c < count; ++c) {
+    const float angle = std::clamp(std::remainder(candidates[c], 2.0f * kPi), -limit, limit);
+    float outside = 0.0f;
+    if (link.hasLimit) {
+      const glm::quat turned = glm::angleAxis(angle, axis) * ikRotation_[l] * animatedRotation[l];
+      const float x = EulerXyzOf(turned)[hinge];
+      outside = std::max({link.lowerLimit[hinge] - x, x - link.upperLimit[hinge], 0.0f});
+    }
+    if (outside < bestOutside || (outside == bestOutside && std::abs(angle) < std::abs(best))) {
+      best = angle;
+      bestOutside = outside;
+    }
+  }
+  if (std::abs(best) < kIkMinimumAngle) return false;
+  ikRotation_[l] = glm::normalize(glm::angleAxis(best, axis) * ikRotation_[l]);
+  return true;
 }
 
 void BoneSolver::ApplyPhysics(const BakedPhysics& physics, float frame,

@@ -8,10 +8,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "anim/baked_physics.h"
 #include "formats/model_data.h"
@@ -50,19 +49,29 @@ class BoneSolver {
   void Walk(const std::vector<int32_t>& pass, bool inherits, bool ik,
             std::vector<glm::mat4>& globals);
   void ApplyInherit(int32_t bone, std::vector<glm::mat4>& globals);
+  // Positions (model space) one IK step works with.
+  struct IkStep {
+    glm::vec3 link, effector, goal, pivot;
+  };
   void SolveIk(int32_t bone, std::vector<glm::mat4>& globals);
+  // Each turns the link's IK rotation one step; false when the step is too small to take.
+  bool TurnFreely(int32_t link, const IkStep& step, const glm::mat3& parentFrame, float limit);
+  bool TurnHinge(const IkLink& link, int32_t bone, int8_t hinge, bool hasPivot, const IkStep& step,
+                 const glm::mat3& parentFrame, float limit);
 
   const ModelData& model_;
   bool pmdOrder_ = false;
-  std::vector<int32_t> parent_;     // -1 for roots; parent cycles are cut
-  std::vector<int32_t> order_;      // parent-first; each subtree is a contiguous range
-  std::vector<uint32_t> orderPos_;  // bone -> its position in order_
+  std::vector<int32_t> parent_;       // -1 for roots; parent cycles are cut
+  std::vector<int32_t> order_;        // parent-first; each subtree is a contiguous range
+  std::vector<uint32_t> orderPos_;    // bone -> its position in order_
   std::vector<uint32_t> subtreeEnd_;  // bone -> end (exclusive) of its subtree in order_
   std::vector<glm::vec3> bindOffset_;
   std::vector<int32_t> pass1_, pass2_;
   std::vector<IkChain> ikChainOfBone_;  // indexed by bone; effector -1 when it has no chain
   std::vector<int32_t> ikPath_;         // concatenated chain paths
   std::vector<int32_t> linkPathPos_;    // per IK link of every bone, flattened: see ikLinkBase_
+  std::vector<int8_t> linkHingeAxis_;   // parallel to linkPathPos_: the one axis its limits free
+  std::vector<int32_t> linkPivot_;      // parallel to linkPathPos_: the next link out, or -1
   std::vector<uint32_t> ikLinkBase_;    // bone -> first entry of its links in linkPathPos_
 
   // Per-frame state.

@@ -3,9 +3,8 @@
 // blending), SDEF (spherical blending about the vertex's centre) or QDEF (dual quaternions).
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "anim/pose.h"
 #include "formats/model_data.h"

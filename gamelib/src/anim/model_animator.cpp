@@ -53,7 +53,8 @@ struct ModelAnimator::Evaluator {
 };
 
 ModelAnimator::ModelAnimator(std::shared_ptr<const ModelData> model)
-    : model_(std::move(model)), layout_(BuildMorphLayout(*model_)),
+    : model_(std::move(model)),
+      layout_(BuildMorphLayout(*model_)),
       pose_(MakeRestPose(*model_, layout_)),
       evaluator_(std::make_unique<Evaluator>(*model_, layout_)) {}
 
@@ -146,7 +147,8 @@ void ModelAnimator::Evaluate() {
   const size_t boneCount = model.bones.size();
   const bool blend = e.active.size() > 1;
   std::fill(translation.begin(), translation.end(), glm::vec3(0.0f));
-  std::fill(rotation.begin(), rotation.end(), blend ? glm::quat(0.0f, 0.0f, 0.0f, 0.0f) : kIdentity);
+  std::fill(rotation.begin(), rotation.end(),
+            blend ? glm::quat(0.0f, 0.0f, 0.0f, 0.0f) : kIdentity);
   std::fill(e.ownWeights.begin(), e.ownWeights.end(), 0.0f);
   for (Attachment* a : e.active) {
     const MotionClip& clip = *a->clip;
@@ -195,7 +197,8 @@ void ModelAnimator::Evaluate() {
   solver.SolveBeforePhysics(pose_.globals);
   const Attachment* physicsSource = nullptr;
   for (Attachment* a : e.active) {
-    if (a->clip->physics && (!physicsSource || a->weight > physicsSource->weight)) physicsSource = a;
+    if (a->clip->physics && (!physicsSource || a->weight > physicsSource->weight))
+      physicsSource = a;
   }
   if (physicsSource) {
     solver.ApplyPhysics(*physicsSource->clip->physics, physicsSource->time, pose_.globals);

@@ -28,7 +28,9 @@ MaterialMorphOffset NeutralMultiply() {
 }
 
 void Multiply(MaterialMorphOffset& m, const MaterialMorphOffset& o, float w) {
-  const auto step = [w](auto value) { return decltype(value)(1.0f) + (value - decltype(value)(1.0f)) * w; };
+  const auto step = [w](auto value) {
+    return decltype(value)(1.0f) + (value - decltype(value)(1.0f)) * w;
+  };
   m.diffuse *= step(o.diffuse);
   m.specular *= step(o.specular);
   m.specularPower *= step(o.specularPower);

@@ -8,10 +8,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "anim/pose.h"
 #include "formats/model_data.h"
@@ -39,10 +38,10 @@ class MorphApplier {
   const ModelData& model_;
   const MorphLayout& layout_;
   std::vector<int32_t> groupMorphs_, boneMorphs_, deltaMorphs_, materialMorphs_;
-  std::vector<uint8_t> expanding_;      // per morph: on the current group path
-  std::vector<int32_t> activeDeltas_;   // delta morphs written in the previous frame
+  std::vector<uint8_t> expanding_;     // per morph: on the current group path
+  std::vector<int32_t> activeDeltas_;  // delta morphs written in the previous frame
   size_t activeDeltaCount_ = 0;
-  bool materialsChanged_ = false;       // the materials differ from their rest state
+  bool materialsChanged_ = false;               // the materials differ from their rest state
   std::vector<MaterialMorphOffset> mul_, add_;  // per material, working space
 };
 

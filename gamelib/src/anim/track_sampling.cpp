@@ -13,7 +13,9 @@ template <typename Key>
 uint32_t FindSpan(std::span<const Key> keys, float time, uint32_t& cursor) {
   const auto n = static_cast<uint32_t>(keys.size());
   const auto starts = [&](uint32_t k) { return static_cast<float>(keys[k].frame) <= time; };
-  const auto holds = [&](uint32_t k) { return k < n && starts(k) && (k + 1 == n || !starts(k + 1)); };
+  const auto holds = [&](uint32_t k) {
+    return k < n && starts(k) && (k + 1 == n || !starts(k + 1));
+  };
   if (holds(cursor)) return cursor;
   if (holds(cursor + 1)) return cursor = cursor + 1;
   const auto after = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& key) {
@@ -44,7 +46,8 @@ BoneSample SampleBoneTrack(const BoneTrack& track, float time, uint32_t& cursor)
     const float w = BezierWeight(k1.curves[c], s);
     out.translation[c] = k0.translation[c] + (k1.translation[c] - k0.translation[c]) * w;
   }
-  out.rotation = glm::normalize(glm::slerp(k0.rotation, k1.rotation, BezierWeight(k1.curves[3], s)));
+  out.rotation =
+      glm::normalize(glm::slerp(k0.rotation, k1.rotation, BezierWeight(k1.curves[3], s)));
   return out;
 }
 

@@ -9,6 +9,7 @@ namespace gamelib {
 namespace {
 
 // Byte offsets in the file (the 4-byte magic, then the 124-byte header).
+constexpr uint32_t kMagic = 0x20534444;  // "DDS "
 constexpr size_t kHeaderEnd = 128;
 constexpr size_t kHeight = 12;
 constexpr size_t kWidth = 16;
@@ -167,7 +168,8 @@ bool DecodeMasked(std::span<const uint8_t> bytes, std::span<const uint8_t> data,
   rgba.resize(count * 4);
   for (size_t i = 0; i < count; ++i) {
     uint32_t pixel = 0;
-    for (size_t b = 0; b < pixelBytes; ++b) pixel |= static_cast<uint32_t>(data[i * pixelBytes + b]) << (8 * b);
+    for (size_t b = 0; b < pixelBytes; ++b)
+      pixel |= static_cast<uint32_t>(data[i * pixelBytes + b]) << (8 * b);
     rgba[i * 4 + 0] = Channel(pixel, red, 0);
     rgba[i * 4 + 1] = Channel(pixel, green, 0);
     rgba[i * 4 + 2] = Channel(pixel, blue, 0);
@@ -178,7 +180,7 @@ bool DecodeMasked(std::span<const uint8_t> bytes, std::span<const uint8_t> data,
 
 }  // namespace
 
-bool IsDds(std::span<const uint8_t> bytes) { return bytes.size() >= 4 && U32(bytes, 0) == kDdsMagic; }
+bool IsDds(std::span<const uint8_t> bytes) { return bytes.size() >= 4 && U32(bytes, 0) == kMagic; }
 
 bool DecodeDds(std::span<const uint8_t> bytes, TextureImage& out) {
   if (bytes.size() < kHeaderEnd || !IsDds(bytes)) return false;

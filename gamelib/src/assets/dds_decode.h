@@ -9,8 +9,6 @@
 
 namespace gamelib {
 
-inline constexpr uint32_t kDdsMagic = 0x20534444;  // "DDS "
-
 bool IsDds(std::span<const uint8_t> bytes);
 // Fills width, height and rgba; leaves `out` untouched on failure.
 bool DecodeDds(std::span<const uint8_t> bytes, TextureImage& out);

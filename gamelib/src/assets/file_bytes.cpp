@@ -19,7 +19,7 @@ bool ReadFileBytes(const std::filesystem::path& file, uintmax_t maxBytes,
     return false;
   }
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                                &std::fclose);
+                                                               &std::fclose);
   if (!stream) {
     error = "cannot be opened";
     return false;

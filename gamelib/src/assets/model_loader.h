@@ -22,7 +22,8 @@ std::filesystem::path NarrowPathToFileSystem(const char* path, int codePage);
 std::optional<std::filesystem::path> ResolveModelRelativePath(const std::filesystem::path& folder,
                                                               std::string_view name);
 // For k = 0, 1, ...: the first file in the model's folder named <model name without its last
-// extension><k as 3 digits><anything>.vmd (any case); stops at the first k without one.
+// extension><k as 3 digits><anything>.vmd (any case); stops at the first k without one. "First"
+// is in the order the file system lists the folder (readdir order), as on the models' home system.
 std::vector<std::filesystem::path> FindMotionsBeside(const std::filesystem::path& modelFile);
 
 // Reads the model (PMD or PMX, recognised from the content) and the motions beside it; textures

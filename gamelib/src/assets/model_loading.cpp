@@ -69,8 +69,8 @@ bool ReadModelAndMotions(const fs::path& file, ModelAsset& out, std::string& err
   for (size_t k = 0; k < out.motionFiles.size(); ++k) {
     out.motions[k] = ReadMotionFile(out.motionFiles[k], reason);
     if (!out.motions[k]) {
-      LogLine("Motion " + std::to_string(k) + " of " + out.file.string() + " not read: " +
-              out.motionFiles[k].string() + ": " + reason);
+      LogLine("Motion " + std::to_string(k) + " of " + out.file.string() +
+              " not read: " + out.motionFiles[k].string() + ": " + reason);
     }
   }
   return true;
@@ -80,7 +80,8 @@ bool LoadModelAsset(const fs::path& file, ModelAsset& out, std::string& error) {
   const auto start = std::chrono::steady_clock::now();
   if (!ReadModelAndMotions(file, out, error)) return false;
   DecodeTextures(out);
-  const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+  const std::chrono::duration<double, std::milli> elapsed =
+      std::chrono::steady_clock::now() - start;
   char time[32];
   std::snprintf(time, sizeof time, " (%.1f ms)", elapsed.count());
   LogLine("Model loaded: " + DescribeModelAsset(out) + time);

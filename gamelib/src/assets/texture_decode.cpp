@@ -11,6 +11,11 @@
 namespace gamelib {
 namespace {
 
+// No PNG, JPEG, BMP or TGA encodes more pixels per byte than a 1-bit PNG at deflate's best ratio
+// (8 pixels per byte, 1032 : 1), so a header claiming more is a lie worth no allocation.
+constexpr uint64_t kMaxPixelsPerFileByte = 8 * 1032;
+constexpr uint64_t kMinPixelAllowance = 4096;
+
 bool AnyTransparent(const std::vector<uint8_t>& rgba) {
   for (size_t i = 3; i < rgba.size(); i += 4) {
     if (rgba[i] != 255) return true;
@@ -29,6 +34,8 @@ bool DecodeWithStb(std::span<const uint8_t> bytes, TextureImage& out) {
   if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
     return false;
   }
+  const uint64_t claimed = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  if (claimed > kMinPixelAllowance + kMaxPixelsPerFileByte * bytes.size()) return false;
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
   if (pixels == nullptr) return false;
   const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;

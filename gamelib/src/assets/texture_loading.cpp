@@ -15,29 +15,33 @@ namespace {
 
 constexpr unsigned kMaxDecodeThreads = 8;
 
-// Why a file could not become a texture, or empty when it did.
-std::string DecodeTextureFile(const fs::path& folder, std::string_view name, TextureImage& out) {
-  const std::optional<fs::path> file = ResolveModelRelativePath(folder, name);
-  if (!file) return "not found";
-  std::vector<uint8_t> bytes;
-  std::string reason;
-  if (!ReadFileBytes(*file, kMaxTextureFileBytes, bytes, reason)) return reason;
-  if (!DecodeTextureBytes(bytes, out)) return "is not an image this library can decode";
-  return {};
-}
-
 struct TextureJob {
   std::string name;
   TextureImage* image;
-  std::string failure;  // empty when decoded
+  bool found = false;   // the folder holds a file of that name
+  std::string failure;  // why it did not become a texture; empty when it did
 };
+
+void DecodeTextureFile(const fs::path& folder, TextureJob& job) {
+  const std::optional<fs::path> file = ResolveModelRelativePath(folder, job.name);
+  if (!file) {
+    job.failure = "not found";
+    return;
+  }
+  job.found = true;
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(*file, kMaxTextureFileBytes, bytes, job.failure)) return;
+  if (!DecodeTextureBytes(bytes, *job.image)) {
+    job.failure = "is not an image this library can decode";
+  }
+}
 
 // Runs every job on up to kMaxDecodeThreads threads and joins them.
 void RunJobs(const fs::path& folder, std::vector<TextureJob>& jobs) {
   std::atomic<size_t> next{0};
   const auto work = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
-      jobs[i].failure = DecodeTextureFile(folder, jobs[i].name, *jobs[i].image);
+      DecodeTextureFile(folder, jobs[i]);
     }
   };
   const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
@@ -59,9 +63,10 @@ void DecodeTextures(ModelAsset& asset) {
 
   std::vector<TextureJob> jobs;
   jobs.reserve(names.size() + kSharedToonCount);
-  for (size_t i = 0; i < names.size(); ++i) jobs.push_back({names[i], &asset.textures[i], {}});
+  for (size_t i = 0; i < names.size(); ++i)
+    jobs.push_back({names[i], &asset.textures[i], false, {}});
   for (int t = 0; t < kSharedToonCount; ++t) {
-    jobs.push_back({SharedToonFileName(t), &asset.sharedToons[static_cast<size_t>(t)], {}});
+    jobs.push_back({SharedToonFileName(t), &asset.sharedToons[static_cast<size_t>(t)], false, {}});
   }
   RunJobs(folder, jobs);
 
@@ -70,7 +75,7 @@ void DecodeTextures(ModelAsset& asset) {
     if (jobs[i].failure.empty()) continue;
     // The shared ramps' reserved names stand for the built-in ramps when the folder lacks them.
     const int toon = SharedToonIndex(names[i]);
-    if (toon >= 0 && jobs[i].failure == "not found") {
+    if (toon >= 0 && !jobs[i].found) {
       asset.textures[i] = BuiltInToonRamp(toon);
       continue;
     }
@@ -80,7 +85,7 @@ void DecodeTextures(ModelAsset& asset) {
   for (int t = 0; t < kSharedToonCount; ++t) {
     const TextureJob& job = jobs[names.size() + static_cast<size_t>(t)];
     if (job.failure.empty()) continue;
-    if (job.failure != "not found") {
+    if (job.found) {
       LogLine(job.name + " beside " + model + " " + job.failure + ": the built-in ramp is used");
     }
     asset.sharedToons[static_cast<size_t>(t)] = BuiltInToonRamp(t);

@@ -21,9 +21,9 @@ Colour Hex(uint32_t rgb) {
 Colour Lerp(const Colour& a, const Colour& b, float t) {
   Colour result{};
   for (size_t i = 0; i < 3; ++i) {
-    result[i] = static_cast<uint8_t>(static_cast<float>(a[i]) +
-                                     (static_cast<float>(b[i]) - static_cast<float>(a[i])) * t +
-                                     0.5f);
+    result[i] =
+        static_cast<uint8_t>(static_cast<float>(a[i]) +
+                             (static_cast<float>(b[i]) - static_cast<float>(a[i])) * t + 0.5f);
   }
   return result;
 }

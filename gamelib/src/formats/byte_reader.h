@@ -8,11 +8,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <glm/glm.hpp>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <glm/glm.hpp>
 
 #include "formats/read_error.h"
 
@@ -54,14 +53,15 @@ class ByteReader {
     return true;
   }
 
-  bool Has(size_t size) {
-    if (failed_) return false;
-    if (size > Left()) return Fail("unexpected end of file");
+  [[gnu::always_inline]] bool Has(size_t size) {
+    if (failed_ || size > Left()) [[unlikely]] {
+      return FailShort();
+    }
     return true;
   }
 
   template <typename T>
-  T Read() {
+  [[gnu::always_inline]] T Read() {
     T value{};
     if (!Has(sizeof(T))) return value;
     std::memcpy(&value, bytes_.data() + offset_, sizeof(T));
@@ -99,6 +99,8 @@ class ByteReader {
   }
 
  private:
+  [[gnu::noinline, gnu::cold]] bool FailShort() { return Fail("unexpected end of file"); }
+
   std::span<const uint8_t> bytes_;
   size_t offset_ = 0;
   bool failed_ = false;

@@ -3,10 +3,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace gamelib {
 

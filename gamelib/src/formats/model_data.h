@@ -8,11 +8,10 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 namespace gamelib {
 
@@ -101,15 +100,15 @@ struct Bone {
   glm::vec3 position{0.0f};  // absolute bind-pose position, model space
   int32_t parent = -1;
   int32_t deformLayer = 0;
-  uint16_t flags = 0;  // BoneFlag bits
-  int32_t tailBone = -1;            // with BoneFlag::TailIsBone
-  glm::vec3 tailOffset{0.0f};       // without it
-  int32_t inheritParent = -1;       // with InheritRotation / InheritTranslation
+  uint16_t flags = 0;          // BoneFlag bits
+  int32_t tailBone = -1;       // with BoneFlag::TailIsBone
+  glm::vec3 tailOffset{0.0f};  // without it
+  int32_t inheritParent = -1;  // with InheritRotation / InheritTranslation
   float inheritRatio = 0.0f;
-  glm::vec3 fixedAxis{0.0f};        // with FixedAxis (unit length as stored)
+  glm::vec3 fixedAxis{0.0f};               // with FixedAxis (unit length as stored)
   glm::vec3 localAxisX{1.0f, 0.0f, 0.0f};  // with LocalAxes
   glm::vec3 localAxisZ{0.0f, 0.0f, 1.0f};
-  int32_t externalParentKey = 0;    // with ExternalParent
+  int32_t externalParentKey = 0;  // with ExternalParent
   // IK (with BoneFlag::Ik): the effector that must reach this bone, links from the effector's
   // parent towards the root. PMD's per-iteration limit is already multiplied by 4, and PMD knees
   // ("ひざ") carry the X-only limits [-pi, -0.5 degrees] as explicit link limits.
@@ -221,7 +220,7 @@ struct RigidBody {
   std::string name;
   std::string nameEnglish;
   int32_t bone = -1;
-  uint8_t group = 0;             // 0..15
+  uint8_t group = 0;                // 0..15
   uint16_t collisionMask = 0xFFFF;  // bit i set: collides with group i
   RigidBodyShape shape = RigidBodyShape::Sphere;
   glm::vec3 size{1.0f};

@@ -8,11 +8,10 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
 
 namespace gamelib {
 
@@ -26,8 +25,9 @@ struct BoneKey {
   uint32_t frame = 0;
   glm::vec3 translation{0.0f};  // relative to the bone's bind offset
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  std::array<BezierCurve, 4> curves{};  // X, Y, Z translation, rotation; used for the span ending here
-  bool physicsOff = false;              // the editor's "physics off" marker
+  std::array<BezierCurve, 4>
+      curves{};             // X, Y, Z translation, rotation; used for the span ending here
+  bool physicsOff = false;  // the editor's "physics off" marker
   bool operator==(const BoneKey&) const = default;
 };
 

@@ -3,10 +3,9 @@
 // morph, rigid bodies are made model-space, material draw flags are derived).
 #include <algorithm>
 #include <array>
+#include <glm/gtc/constants.hpp>
 #include <string>
 #include <unordered_map>
-
-#include <glm/gtc/constants.hpp>
 
 #include "core/text.h"
 #include "formats/byte_reader.h"
@@ -188,8 +187,8 @@ class PmdReader {
       bone.parent = parent == kNone16 ? -1 : parent;
       // 0 also stands for "no tail" in PMD files.
       bone.tailBone = (tail == kNone16 || tail == 0) ? -1 : tail;
-      bone.flags = BoneFlag::TailIsBone | BoneFlag::Rotatable | BoneFlag::Visible |
-                   BoneFlag::Operable;
+      bone.flags =
+          BoneFlag::TailIsBone | BoneFlag::Rotatable | BoneFlag::Visible | BoneFlag::Operable;
     }
     for (uint16_t i = 0; i < count; ++i) {
       Bone& bone = m_.bones[i];

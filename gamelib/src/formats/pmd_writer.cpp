@@ -88,7 +88,8 @@ class PmdWriter {
   void PlanToons() {
     std::array<bool, pmd::kToonCount> sharedUsed{};
     for (const Material& mat : m_.materials) {
-      if (mat.sharedToon && mat.toon >= 0 && mat.toon < pmd::kToonCount) sharedUsed[mat.toon] = true;
+      if (mat.sharedToon && mat.toon >= 0 && mat.toon < pmd::kToonCount)
+        sharedUsed[mat.toon] = true;
     }
     for (int i = 0; i < pmd::kToonCount; ++i) toonNames_[i] = pmd::SharedToonName(i);
     int nextFree = 0;
@@ -105,7 +106,8 @@ class PmdWriter {
 
   uint8_t ToonSlot(const Material& mat) const {
     if (mat.toon < 0) return kNoToon;
-    if (mat.sharedToon) return mat.toon < pmd::kToonCount ? static_cast<uint8_t>(mat.toon) : kNoToon;
+    if (mat.sharedToon)
+      return mat.toon < pmd::kToonCount ? static_cast<uint8_t>(mat.toon) : kNoToon;
     const auto slot = ownToonSlot_.find(TextureName(mat.toon));
     return slot == ownToonSlot_.end() ? kNoToon : slot->second;
   }
@@ -134,8 +136,8 @@ class PmdWriter {
       } else if (bone.flags & BoneFlag::InheritRotation) {
         if (bone.inheritParent == bone.tailBone && bone.inheritRatio != 1.0f) {
           type = 9;
-          target = static_cast<uint16_t>(
-              static_cast<int16_t>(std::lround(bone.inheritRatio * 100.0f)));
+          target =
+              static_cast<uint16_t>(static_cast<int16_t>(std::lround(bone.inheritRatio * 100.0f)));
         } else {
           type = 5;
           target = Index16(bone.inheritParent);

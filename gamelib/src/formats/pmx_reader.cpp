@@ -10,8 +10,8 @@ namespace {
 
 enum IndexKind : uint8_t { kVertex, kTexture, kMaterial, kBone, kMorph, kRigidBody, kIndexKinds };
 
-constexpr const char* kIndexKindNames[kIndexKinds] = {"vertex",   "texture", "material",
-                                                      "bone",     "morph",   "rigid body"};
+constexpr const char* kIndexKindNames[kIndexKinds] = {"vertex", "texture", "material",
+                                                      "bone",   "morph",   "rigid body"};
 
 class PmxReader {
  public:
@@ -199,7 +199,8 @@ class PmxReader {
     r_.Section("materials");
     const int32_t count = r_.I32();
     const size_t textureIndex = indexSize_[kTexture];
-    if (!r_.CheckCount(count, 4 + 4 + 16 + 12 + 4 + 12 + 1 + 16 + 4 + 2 * textureIndex + 3 + 4 + 4)) {
+    if (!r_.CheckCount(count,
+                       4 + 4 + 16 + 12 + 4 + 12 + 1 + 16 + 4 + 2 * textureIndex + 3 + 4 + 4)) {
       return false;
     }
     m_.materials.resize(static_cast<size_t>(count));
@@ -474,8 +475,8 @@ class PmxReader {
     if (m_.version < 2.1f || r_.Left() == 0) return true;
     r_.Section("soft bodies");
     const int32_t count = r_.I32();
-    const size_t fixedSize = 1 + indexSize_[kMaterial] + 1 + 2 + 1 + 4 * 5 + 4 * 12 + 4 * 6 +
-                             4 * 4 + 4 * 3 + 4 + 4;
+    const size_t fixedSize =
+        1 + indexSize_[kMaterial] + 1 + 2 + 1 + 4 * 5 + 4 * 12 + 4 * 6 + 4 * 4 + 4 * 3 + 4 + 4;
     if (!r_.CheckCount(count, 4 + 4 + fixedSize)) return false;
     m_.softBodies.resize(static_cast<size_t>(count));
     for (SoftBody& body : m_.softBodies) {

@@ -323,21 +323,21 @@ class PmxWriter {
     for (const SoftBody& body : m_.softBodies) {
       Text(body.name);
       Text(body.nameEnglish);
-      w_.U8(1);                // shape: rope
-      Index(kMaterial, -1);    // material
-      w_.U8(0);                // group
-      w_.U16(0xFFFF);          // collision mask
-      w_.U8(0);                // flags
-      w_.I32(2);               // bending-link distance
-      w_.I32(0);               // cluster count
-      w_.F32(1.0f);            // total mass
-      w_.F32(0.05f);           // collision margin
-      w_.I32(0);               // aero model
+      w_.U8(1);                                       // shape: rope
+      Index(kMaterial, -1);                           // material
+      w_.U8(0);                                       // group
+      w_.U16(0xFFFF);                                 // collision mask
+      w_.U8(0);                                       // flags
+      w_.I32(2);                                      // bending-link distance
+      w_.I32(0);                                      // cluster count
+      w_.F32(1.0f);                                   // total mass
+      w_.F32(0.05f);                                  // collision margin
+      w_.I32(0);                                      // aero model
       for (int i = 0; i < 12 + 6; ++i) w_.F32(0.0f);  // config and cluster parameters
       for (int i = 0; i < 4; ++i) w_.I32(1);          // iterations
       for (int i = 0; i < 3; ++i) w_.F32(1.0f);       // material stiffness
-      w_.I32(0);               // anchors
-      w_.I32(0);               // pins
+      w_.I32(0);                                      // anchors
+      w_.I32(0);                                      // pins
     }
   }
 

@@ -74,8 +74,8 @@ class VmdReader {
     } else {
       return r_.Fail("not a VMD file");
     }
-    m_.modelName = Cp932ToUtf8(
-        r_.FixedText(m_.oldHeader ? vmd::kOldModelNameSize : vmd::kModelNameSize));
+    m_.modelName =
+        Cp932ToUtf8(r_.FixedText(m_.oldHeader ? vmd::kOldModelNameSize : vmd::kModelNameSize));
     return !r_.Failed();
   }
 

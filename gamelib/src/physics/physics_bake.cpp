@@ -2,18 +2,24 @@
 
 #include <chrono>
 #include <cmath>
+#include <span>
 #include <sstream>
 
 #include "anim/model_animator.h"
 #include "core/log.h"
 #include "physics/physics_world.h"
+#include "physics/pose_recorder.h"
 
 namespace gamelib {
 namespace {
 
 constexpr float kSubStep = 1.0f / 120.0f;
 constexpr int kSubStepsPerFrame = 4;  // motion frames are 1/30 s
-constexpr int kSettleSteps = 300;     // 2.5 s at rest in the first pose before anything is used
+constexpr int kSettleSteps = 180;     // 1.5 s at rest in the starting pose, heavily damped
+// The pass before the recorded one need not start at frame 0: how the bodies move at the end of
+// the motion depends mostly on its last seconds, damping having worn off what came before, and
+// the record fades into this pass over these frames anyway.
+constexpr uint32_t kWarmUpFrames = 90;
 constexpr float kMaxFrames = 1.0e6f;  // over nine hours of motion: refused rather than run
 constexpr size_t kMaxRecordBytes = size_t{512} << 20;
 
@@ -33,26 +39,25 @@ class AnimatedGlobals {
   int slot_;
 };
 
-bool Finite(const BakedTransform& t) {
-  return std::isfinite(t.translation.x) && std::isfinite(t.translation.y) &&
-         std::isfinite(t.translation.z) && std::isfinite(t.rotation.w) &&
-         std::isfinite(t.rotation.x) && std::isfinite(t.rotation.y) && std::isfinite(t.rotation.z);
-}
-
-// Appends one sample: the driven bones' globals as the bodies leave them.
-bool Record(const PhysicsWorld& world, const std::vector<glm::mat4>& animated,
-            BakedPhysics& record) {
-  for (const PhysicsWorld::DrivenBone& driven : world.DrivenBones()) {
-    glm::mat4 global = world.BoneGlobalFromBody(driven.body);
-    if (driven.keepsTranslation) global[3] = animated[static_cast<size_t>(driven.bone)][3];
-    BakedTransform sample;
-    sample.translation = glm::vec3(global[3]);
-    sample.rotation = glm::normalize(glm::quat_cast(glm::mat3(global)));
-    if (!Finite(sample)) return false;
-    record.samples.push_back(sample);
+// The recorded pass starts from where the first pass ended, but need not end there again. Over
+// the last `tailFrames` frames the record fades from its own bodies into the first pass's (same
+// frames, same motion), whose end is where the record's frame 0 continues from.
+void FadeIntoFirstPass(std::span<const BakedTransform> firstPassTail, uint32_t tailFrames,
+                       BakedPhysics& record) {
+  const size_t bones = record.bones.size();
+  const uint32_t last = record.sampleCount - 1;
+  for (uint32_t k = 1; k <= tailFrames; ++k) {
+    const float x = static_cast<float>(k) / static_cast<float>(tailFrames);
+    const float w = x * x * (3.0f - 2.0f * x);
+    const size_t recorded = (last - tailFrames + k) * bones;
+    const size_t first = (k - 1) * bones;
+    for (size_t i = 0; i < bones; ++i) {
+      BakedTransform& sample = record.samples[recorded + i];
+      const BakedTransform& target = firstPassTail[first + i];
+      sample.translation = glm::mix(sample.translation, target.translation, w);
+      sample.rotation = glm::slerp(sample.rotation, target.rotation, w);
+    }
   }
-  ++record.sampleCount;
-  return true;
 }
 
 // Moves the motion on by one frame: the bone-following bodies glide to the new frame's pose
@@ -102,38 +107,46 @@ std::shared_ptr<const BakedPhysics> BakePhysics(std::shared_ptr<const ModelData>
   for (const PhysicsWorld::DrivenBone& driven : world->DrivenBones())
     record->bones.push_back(driven.bone);
   record->framesPerSample = 1.0f;
+  record->sampleCount = frames + 1;
   record->samples.reserve((size_t{frames} + 1) * bones);
 
-  // Settle in the first pose, so the record never shows anything falling from the bind pose.
-  world->Reset(animated.At(0));
+  // Settle where the unrecorded pass starts, so nothing is seen falling from the bind pose.
+  const uint32_t warmUpStart = frames > kWarmUpFrames ? frames - kWarmUpFrames : 0;
+  world->Reset(animated.At(warmUpStart));
   world->SetSettling(true);
   for (int i = 0; i < kSettleSteps; ++i) world->Step(1.0f, kSubStep);
   world->SetSettling(false);
 
+  PoseRecorder recorder(*model, *world);
   bool finite = true;
   if (frames == 0) {
-    finite = Record(*world, animated.At(0), *record);
+    finite = recorder.Record(animated.At(0), record->samples);
   } else {
-    // One unrecorded pass, so the recorded one starts where the loop comes back from its end.
-    for (uint32_t f = 1; f <= frames; ++f) StepFrame(*world, animated.At(f));
+    // An unrecorded pass up to the end, so the recorded one starts where the loop comes back
+    // from the motion's last frame; its frames are kept for the fade at the record's end.
+    std::vector<BakedTransform> firstPassTail;
+    firstPassTail.reserve(size_t{frames - warmUpStart} * bones);
+    for (uint32_t f = warmUpStart + 1; f <= frames && finite; ++f) {
+      StepFrame(*world, animated.At(f));
+      finite = recorder.Record(animated.At(f), firstPassTail);
+    }
     const std::vector<glm::mat4> last = animated.At(frames);
     world->Jump(last, animated.At(0));
-    finite = Record(*world, animated.At(0), *record);
-    for (uint32_t f = 1; f <= frames && finite; ++f) {
-      StepFrame(*world, animated.At(f));
-      finite = Record(*world, animated.At(f), *record);
+    for (uint32_t f = 0; f <= frames && finite; ++f) {
+      if (f > 0) StepFrame(*world, animated.At(f));
+      finite = recorder.Record(animated.At(f), record->samples);
     }
+    if (finite) FadeIntoFirstPass(firstPassTail, frames - warmUpStart, *record);
   }
   if (!finite) {
     failure = "the simulation diverged";
     return nullptr;
   }
-
-  const auto elapsed = std::chrono::duration<double, std::milli>(
-      std::chrono::steady_clock::now() - start);
+  const auto elapsed =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
   std::ostringstream line;
-  line << "physics: baked " << model->name << ": " << frames << " frames, "
-       << world->BodyCount() << " rigid bodies, " << bones << " bones, "
+  line << "physics: baked " << model->name << ": " << frames << " frames, " << world->BodyCount()
+       << " rigid bodies, " << bones << " bones, "
        << static_cast<long long>(std::lround(elapsed.count())) << " ms";
   LogLine(line.str());
   return record;

@@ -31,15 +31,15 @@ bool ShapeSizeUsable(RigidBodyShape shape, const glm::vec3& size) {
 
 std::string CheckBody(const ModelData& model, const RigidBody& body) {
   if (body.bone < -1 || body.bone >= static_cast<int32_t>(model.bones.size()))
-    return "names bone " + std::to_string(body.bone) + " of " +
-           std::to_string(model.bones.size());
+    return "names bone " + std::to_string(body.bone) + " of " + std::to_string(model.bones.size());
   if (body.group > 15) return "has collision group " + std::to_string(body.group);
   if (static_cast<uint8_t>(body.shape) > static_cast<uint8_t>(RigidBodyShape::Capsule))
     return "has unknown shape " + std::to_string(static_cast<int>(body.shape));
   if (!ShapeSizeUsable(body.shape, body.size)) return "has degenerate size " + Describe(body.size);
   if (!Finite(body.position) || !Finite(body.rotation))
     return "has a non-finite position or rotation";
-  if (static_cast<uint8_t>(body.mode) > static_cast<uint8_t>(RigidBodyMode::PhysicsWithBonePosition))
+  if (static_cast<uint8_t>(body.mode) >
+      static_cast<uint8_t>(RigidBodyMode::PhysicsWithBonePosition))
     return "has unknown mode " + std::to_string(static_cast<int>(body.mode));
   if (!std::isfinite(body.mass) || body.mass < 0.0f ||
       (body.mode != RigidBodyMode::FollowBone && body.mass == 0.0f))
@@ -55,7 +55,8 @@ std::string CheckJoint(const ModelData& model, const Joint& joint) {
   if (joint.bodyA < 0 || joint.bodyA >= bodies || joint.bodyB < 0 || joint.bodyB >= bodies)
     return "links rigid bodies " + std::to_string(joint.bodyA) + " and " +
            std::to_string(joint.bodyB) + " of " + std::to_string(bodies);
-  if (joint.bodyA == joint.bodyB) return "links rigid body " + std::to_string(joint.bodyA) + " to itself";
+  if (joint.bodyA == joint.bodyB)
+    return "links rigid body " + std::to_string(joint.bodyA) + " to itself";
   for (const glm::vec3* v : {&joint.position, &joint.rotation, &joint.translationLower,
                              &joint.translationUpper, &joint.rotationLower, &joint.rotationUpper,
                              &joint.springTranslation, &joint.springRotation}) {
@@ -70,7 +71,8 @@ bool CheckPhysics(const ModelData& model, std::string& failure) {
   for (size_t i = 0; i < model.rigidBodies.size(); ++i) {
     const std::string fault = CheckBody(model, model.rigidBodies[i]);
     if (!fault.empty()) {
-      failure = "rigid body " + std::to_string(i) + " \"" + model.rigidBodies[i].name + "\" " + fault;
+      failure =
+          "rigid body " + std::to_string(i) + " \"" + model.rigidBodies[i].name + "\" " + fault;
       return false;
     }
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "physics/bone_depths.h"
 #include "physics/bullet_convert.h"
 #include "physics/physics_checks.h"
 
@@ -11,12 +12,16 @@ namespace gamelib {
 namespace {
 
 constexpr float kGravity = -98.0f;
-// The ground plane's own collision group: outside the model's sixteen, in every body's mask.
-constexpr int kGroundGroup = 1 << 16;
-// Error reduction at joint limits, as the original engine version behaved.
+// The ground plane belongs to all sixteen groups: it meets every body that collides with
+// anything. Bodies that collide with nothing (counterweights hung far below the model are
+// common) must not be thrown up from under it.
+constexpr int kGroundGroups = 0xFFFF;
+// Error reduction at joint limits: firmer than Bullet's default of 0.2, as the models' joints
+// are tuned for.
 constexpr float kLimitStopErp = 0.475f;
-// Damping while settling: velocities shrink to 5 % per second, well past critical damping.
-constexpr float kSettlingDamping = 0.95f;
+// Damping while settling: velocities shrink to 1/10000 per second, which brings a swinging
+// chain of any usual length to rest within a second or two.
+constexpr float kSettlingDamping = 0.9999f;
 
 std::unique_ptr<btCollisionShape> MakeShape(const RigidBody& body) {
   switch (body.shape) {
@@ -30,19 +35,6 @@ std::unique_ptr<btCollisionShape> MakeShape(const RigidBody& body) {
   return nullptr;
 }
 
-// Depth of every bone in its hierarchy; a parent loop counts as a root where it closes.
-std::vector<int> BoneDepths(const ModelData& model) {
-  std::vector<int> depth(model.bones.size(), 0);
-  for (size_t i = 0; i < model.bones.size(); ++i) {
-    int32_t parent = model.bones[i].parent;
-    for (size_t guard = 0; parent >= 0 && guard < model.bones.size(); ++guard) {
-      ++depth[i];
-      parent = model.bones[static_cast<size_t>(parent)].parent;
-    }
-  }
-  return depth;
-}
-
 }  // namespace
 
 struct PhysicsWorld::Bullet {
@@ -52,9 +44,9 @@ struct PhysicsWorld::Bullet {
     int32_t referenceBone = -1;  // the bone whose global places this body; -1: the model origin
     bool kinematic = false;
     float linearDamping = 0.0f, angularDamping = 0.0f;  // the model's own
-    btTransform offset;         // O = inverse(bindGlobal(referenceBone)) * bodyBind
+    btTransform offset;  // O = inverse(bindGlobal(referenceBone)) * bodyBind
     glm::mat4 inverseOffset{1.0f};
-    btTransform from, to;       // kinematic targets being blended
+    btTransform from, to;  // kinematic targets being blended
   };
 
   btDefaultCollisionConfiguration configuration;
@@ -70,7 +62,7 @@ struct PhysicsWorld::Bullet {
   ~Bullet() {
     for (auto& joint : joints) world.removeConstraint(joint.get());
     for (auto& body : bodies) world.removeRigidBody(body.body.get());
-    if (ground && ground->isInWorld()) world.removeRigidBody(ground.get());
+    if (ground) world.removeRigidBody(ground.get());
   }
 
   btTransform Target(const Body& body, std::span<const glm::mat4> globals) const {
@@ -87,11 +79,10 @@ std::unique_ptr<PhysicsWorld> PhysicsWorld::Create(const ModelData& model, std::
   std::unique_ptr<PhysicsWorld> result(new PhysicsWorld());
   Bullet& b = *result->bullet_;
   b.world.setGravity(btVector3(0, kGravity, 0));
-  if (getenv("XITER")) b.world.getSolverInfo().m_numIterations = atoi(getenv("XITER"));
 
   btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &b.groundShape);
   b.ground = std::make_unique<btRigidBody>(groundInfo);
-  if (!getenv("XNOGROUND")) b.world.addRigidBody(b.ground.get(), kGroundGroup, -1);
+  b.world.addRigidBody(b.ground.get(), kGroundGroups, kGroundGroups);
 
   std::vector<glm::mat4> bodyBinds;
   bodyBinds.reserve(model.rigidBodies.size());
@@ -130,16 +121,19 @@ std::unique_ptr<PhysicsWorld> PhysicsWorld::Create(const ModelData& model, std::
     body.body->setActivationState(DISABLE_DEACTIVATION);
     body.from = body.to = body.body->getWorldTransform();
     b.world.addRigidBody(body.body.get(), 1 << source.group,
-                         getenv("XNOCOLL") ? kGroundGroup : (static_cast<int>(source.collisionMask) | kGroundGroup));
+                         static_cast<int>(source.collisionMask));
   }
 
   for (const Joint& source : model.joints) {
-    const auto a = static_cast<size_t>(source.bodyA), c = static_cast<size_t>(source.bodyB);
+    // The joint's bind frame, seen from each body's bind frame.
+    const auto first = static_cast<size_t>(source.bodyA);
+    const auto second = static_cast<size_t>(source.bodyB);
     const glm::mat4 frame = PlacedFrame(source.position, source.rotation);
     auto joint = std::make_unique<btGeneric6DofSpringConstraint>(
-        *b.bodies[a].body, *b.bodies[c].body, ToBullet(RigidInverse(bodyBinds[a]) * frame),
-        ToBullet(RigidInverse(bodyBinds[c]) * frame), true);
-    joint->setUseFrameOffset(false);
+        *b.bodies[first].body, *b.bodies[second].body,
+        ToBullet(RigidInverse(bodyBinds[first]) * frame),
+        ToBullet(RigidInverse(bodyBinds[second]) * frame), true);
+    joint->setUseFrameOffset(false);  // the older frame convention the models' joints expect
     joint->setLinearLowerLimit(ToBullet(source.translationLower));
     joint->setLinearUpperLimit(ToBullet(source.translationUpper));
     joint->setAngularLowerLimit(ToBullet(source.rotationLower));
@@ -198,7 +192,6 @@ void PhysicsWorld::Reset(std::span<const glm::mat4> globals) {
   for (Bullet::Body& body : b.bodies)
     b.world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
         body.body->getBroadphaseHandle(), &b.dispatcher);
-  b.world.updateAabbs();
 }
 
 void PhysicsWorld::SetSettling(bool settling) {
@@ -229,7 +222,6 @@ void PhysicsWorld::Jump(std::span<const glm::mat4> from, std::span<const glm::ma
       rigid.setAngularVelocity(carry.getBasis() * rigid.getAngularVelocity());
     }
   }
-  b.world.updateAabbs();
 }
 
 void PhysicsWorld::SetTargets(std::span<const glm::mat4> globals) {
@@ -250,7 +242,7 @@ void PhysicsWorld::Step(float t, float seconds) {
     pose.setRotation(body.from.getRotation().slerp(body.to.getRotation(), t));
     body.body->setWorldTransform(pose);
   }
-  if (!getenv("XNOSTEP")) b.world.stepSimulation(seconds, 0);
+  b.world.stepSimulation(seconds, 0);
 }
 
 glm::mat4 PhysicsWorld::BoneGlobalFromBody(size_t body) const {

@@ -25,7 +25,8 @@ std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int 
     why = std::string("video start failed: ") + SDL_GetError();
     return nullptr;
   }
-  LogLine(std::string("video driver: ") + SDL_GetCurrentVideoDriver());
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  LogLine("video driver: " + driver);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_Window* window =
       SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth,
@@ -41,6 +42,8 @@ std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int 
     LogLine(std::string("game pads unavailable: ") + SDL_GetError());
   }
   session->input_ = std::make_unique<InputState>();
+  // Windows of the headless drivers never get the focus, as nothing else can take it from them.
+  session->activity_.focused = driver == "offscreen" || driver == "dummy";
   session->TakeFocus();
   session->StartGraphics();
   return session;

@@ -26,9 +26,10 @@ bool Fail(const std::string& what) {
 }
 
 // The first config that can back an OpenGL context; surfaceless contexts draw only into FBOs,
-// so its surface type does not matter.
+// so any surface type will do (the default would ask for windows, which this display lacks).
 EGLConfig ChooseConfig(EGLDisplay display) {
-  const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+  const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, 0,
+                               EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1) return nullptr;

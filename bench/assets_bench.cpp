@@ -1,0 +1,64 @@
+// Decoding Gene_light's textures (ten PNGs, 3.9 MB) one after another, and with DecodeTextures,
+// which spreads them over several threads. Needs GAMELIB_MODELS.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "assets/file_bytes.h"
+#include "assets/model_loader.h"
+#include "assets/texture_decode.h"
+#include "core/log.h"
+
+namespace {
+
+const gamelib::ModelAsset* GeneAsset() {
+  static const std::optional<gamelib::ModelAsset> asset =
+      []() -> std::optional<gamelib::ModelAsset> {
+    const char* models = std::getenv("GAMELIB_MODELS");
+    if (models == nullptr) return std::nullopt;
+    gamelib::SetLogToStderr(false);
+    gamelib::ModelAsset loaded;
+    std::string error;
+    if (!gamelib::ReadModelAndMotions(std::filesystem::path(models) / "gene_light/Gene_light.pmx",
+                                      loaded, error)) {
+      return std::nullopt;
+    }
+    return loaded;
+  }();
+  return asset ? &*asset : nullptr;
+}
+
+void BM_DecodeGeneTexturesSerially(benchmark::State& state) {
+  const gamelib::ModelAsset* gene = GeneAsset();
+  if (gene == nullptr) return state.SkipWithError("GAMELIB_MODELS must name the models folder");
+  const std::filesystem::path folder = gene->file.parent_path();
+  for (auto _ : state) {
+    for (const std::string& name : gene->model->textures) {
+      std::vector<uint8_t> bytes;
+      std::string error;
+      gamelib::TextureImage image;
+      const auto file = gamelib::ResolveModelRelativePath(folder, name);
+      if (file && gamelib::ReadFileBytes(*file, gamelib::kMaxTextureFileBytes, bytes, error)) {
+        gamelib::DecodeTextureBytes(bytes, image);
+      }
+      benchmark::DoNotOptimize(image.rgba.data());
+    }
+  }
+}
+BENCHMARK(BM_DecodeGeneTexturesSerially)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecodeGeneTexturesWithDecodeTextures(benchmark::State& state) {
+  const gamelib::ModelAsset* gene = GeneAsset();
+  if (gene == nullptr) return state.SkipWithError("GAMELIB_MODELS must name the models folder");
+  for (auto _ : state) {
+    gamelib::ModelAsset asset = *gene;
+    gamelib::DecodeTextures(asset);
+    benchmark::DoNotOptimize(asset.textures.data());
+  }
+}
+BENCHMARK(BM_DecodeGeneTexturesWithDecodeTextures)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,25 @@
+// Filling a test's temporary folder with text files and empty folders.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/fixtures.h"
+
+namespace gamelib::testing {
+
+inline std::filesystem::path WriteText(const TempDir& dir, std::string_view relative,
+                                       std::string_view text = {}) {
+  return dir.Write(std::string(relative),
+                   std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+inline std::filesystem::path MakeFolder(const TempDir& dir, std::string_view relative) {
+  const std::filesystem::path folder = dir.Path() / std::string(relative);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+}  // namespace gamelib::testing

@@ -1,0 +1,90 @@
+// The one-copy lock: a second holder is refused while the first lives, and the lock is free again
+// once the first ends, however it ends.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/single_instance_lock.h"
+
+namespace gamelib {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LockFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/lock-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    dir_ = folder;
+    file_ = dir_ / "gamelib.lock";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  bool HeldByAnother() {
+    std::string why;
+    bool held = false;
+    return !SingleInstanceLock::Acquire(file_, why, held) && held;
+  }
+
+  fs::path dir_;
+  fs::path file_;
+};
+
+TEST_F(LockFile, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
+  std::string why;
+  bool held = true;
+  auto first = SingleInstanceLock::Acquire(file_, why, held);
+  ASSERT_NE(first, nullptr) << why;
+  EXPECT_FALSE(held);
+  EXPECT_TRUE(HeldByAnother());
+  first.reset();
+  EXPECT_NE(SingleInstanceLock::Acquire(file_, why, held), nullptr);
+}
+
+TEST_F(LockFile, AKilledHolderLeavesItFree) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    std::string why;
+    bool held = false;
+    auto lock = SingleInstanceLock::Acquire(file_, why, held);
+    const char answer = lock ? 'y' : 'n';
+    if (write(ready[1], &answer, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 'y');
+  EXPECT_TRUE(HeldByAnother());
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_FALSE(HeldByAnother());
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST_F(LockFile, AFolderThatCannotHoldItIsNotTakenForARunningCopy) {
+  std::string why;
+  bool held = true;
+  EXPECT_EQ(SingleInstanceLock::Acquire(dir_ / "missing" / "gamelib.lock", why, held), nullptr);
+  EXPECT_FALSE(held);
+  EXPECT_NE(why.find("cannot open"), std::string::npos) << why;
+}
+
+TEST(LockPath, NamesTheUserAndTheDisplay) {
+  EXPECT_EQ(SingleInstanceLockPath("/run/user/1000", 1000, ":0.0"),
+            fs::path("/run/user/1000/gamelib-1000-_0.0.lock"));
+  EXPECT_EQ(SingleInstanceLockPath("/tmp", 0, "host/unix:12"), fs::path("/tmp/gamelib-0-host_unix_12.lock"));
+  EXPECT_NE(SingleInstanceLockPath("/tmp", 5, ":1"), SingleInstanceLockPath("/tmp", 5, ":2"));
+}
+
+}  // namespace
+}  // namespace gamelib

@@ -1,0 +1,335 @@
+// The viewer in a real window on a private X server: its window, its picture, its keys, one copy
+// at a time, pausing without the focus and ending when the window closes. The scene is assembled
+// from the shared models at the paths the viewer opens.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "common/test_models.h"
+#include "viewer_e2e/child_process.h"
+#include "viewer_e2e/x_display.h"
+
+namespace gamelib::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+const char* const kCaption = "GameLib";
+
+void LinkFolderContents(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  for (const auto& entry : fs::directory_iterator(from)) {
+    if (entry.is_regular_file()) fs::create_symlink(entry.path(), to / entry.path().filename());
+  }
+}
+
+// The character (Mei, with its greeting as motion 000) and the stage (the tatami room) under
+// the names the viewer opens; without the character when `withCharacter` is false.
+void AssembleScene(const fs::path& models, const fs::path& scene, bool withCharacter) {
+  const fs::path stage = scene / u8"かぼちゃステージ";
+  LinkFolderContents(models / "tatami_room", stage);
+  fs::rename(stage / "tatami_room.pmd", stage / u8"カボチャステージ(空セット）.pmx");
+  if (!withCharacter) return;
+  const fs::path character = scene / u8"那珂ver1.01";
+  LinkFolderContents(models / "mei", character);
+  fs::rename(character / "mei.pmd", character / u8"那珂ver1.0.1.pmd");
+  fs::create_symlink(models / "mei" / "motion" / "mei_greeting.vmd",
+                     character / u8"那珂ver1.0.1000_greeting.vmd");
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool SamePicture(const Picture& a, const Picture& b) {
+  return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
+double LitShare(const Picture& picture) {
+  size_t lit = 0;
+  for (size_t i = 0; i < picture.rgb.size(); i += 3) {
+    if (picture.rgb[i] + picture.rgb[i + 1] + picture.rgb[i + 2] > 24) ++lit;
+  }
+  return picture.rgb.empty() ? 0.0 : static_cast<double>(lit) * 3.0 / static_cast<double>(picture.rgb.size());
+}
+
+// Where a picture differs from the stage alone: the character.
+struct Silhouette {
+  size_t pixels = 0;
+  double centreX = 0.0;
+  double centreY = 0.0;
+  int bottom = -1;
+};
+
+Silhouette FindCharacter(const Picture& picture, const Picture& stageAlone) {
+  Silhouette s;
+  if (picture.width != stageAlone.width || picture.height != stageAlone.height) return s;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* a = picture.At(x, y);
+      const uint8_t* b = stageAlone.At(x, y);
+      const int difference = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+      if (difference <= 48) continue;
+      ++s.pixels;
+      s.centreX += x;
+      s.centreY += y;
+      s.bottom = std::max(s.bottom, y);
+    }
+  }
+  if (s.pixels > 0) {
+    s.centreX /= static_cast<double>(s.pixels);
+    s.centreY /= static_cast<double>(s.pixels);
+  }
+  return s;
+}
+
+class ViewerInARealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto models = ModelsDir();
+    if (!models) GTEST_SKIP() << "GAMELIB_MODELS is not set to the models folder";
+    models_ = *models;
+    std::string why;
+    display_ = XDisplay::Start(why);
+    if (!display_) GTEST_SKIP() << "no X server for the window: " << why;
+    char folder[] = "/tmp/viewer-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    root_ = folder;
+    fs::create_directories(root_ / "runtime");
+    fs::permissions(root_ / "runtime", fs::perms::owner_all);
+  }
+
+  void TearDown() override {
+    if (!root_.empty() && std::getenv("GAMELIB_E2E_KEEP") == nullptr) fs::remove_all(root_);
+  }
+
+  fs::path Scene(const std::string& name, bool withCharacter) {
+    const fs::path scene = root_ / name;
+    if (!fs::exists(scene)) AssembleScene(models_, scene, withCharacter);
+    return scene;
+  }
+
+  std::unique_ptr<ChildProcess> StartViewer(const fs::path& scene) {
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{GAMELIB_VIEWER_PATH},
+        std::vector<std::string>{"DISPLAY=" + display_->Name(),
+                                 "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
+                                 "SDL_VIDEODRIVER=x11"},
+        scene);
+  }
+
+  // The viewer's window once it is an ordinary 640 x 480 window.
+  Window WaitForWindow(ChildProcess& viewer) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end && viewer.Running()) {
+      for (const Window window : display_->WindowsNamed(kCaption)) {
+        const WindowGeometry g = display_->Geometry(window);
+        if (g.width == 640 && g.height == 480) return window;
+      }
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    return 0;
+  }
+
+  // A picture once something is drawn and two captures in a row are the same, or the last one.
+  Picture WaitForSteadyPicture(Window window) {
+    Picture last = display_->Capture(window);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(milliseconds(300));
+      Picture next = display_->Capture(window);
+      if (LitShare(next) > 0.05 && SamePicture(next, last)) return next;
+      last = std::move(next);
+    }
+    return last;
+  }
+
+  // The picture of the stage alone, from a run without the character.
+  Picture StageAlone() {
+    const fs::path scene = Scene("stage-alone", false);
+    auto viewer = StartViewer(scene);
+    const Window window = WaitForWindow(*viewer);
+    if (window == 0) return {};
+    Picture picture = WaitForSteadyPicture(window);
+    display_->RequestClose(window);
+    viewer->WaitForExit(milliseconds(10000));
+    Keep("stage-alone.png", picture);
+    return picture;
+  }
+
+  bool NoRenderer(const fs::path& scene) {
+    return ReadFile(scene / "Log.txt").find("no renderer") != std::string::npos;
+  }
+
+  void Keys(const std::string& action, const std::vector<std::string>& keys) {
+    std::vector<std::string> command{"xdotool", action};
+    command.insert(command.end(), keys.begin(), keys.end());
+    ASSERT_EQ(RunCommand(command, {"DISPLAY=" + display_->Name()}), 0) << "xdotool failed";
+  }
+
+  // Waits until `count` new pictures have been shown (the character's animation changes every
+  // frame), so that at least that many frames have run.
+  void WaitForFrames(Window window, int count) {
+    Picture last = display_->Capture(window);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int seen = 0; seen < count && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(milliseconds(20));
+      Picture next = display_->Capture(window);
+      if (!SamePicture(next, last)) ++seen;
+      last = std::move(next);
+    }
+  }
+
+  void Keep(const std::string& name, const Picture& picture) {
+    if (std::getenv("GAMELIB_E2E_KEEP") != nullptr) WritePng(root_ / name, picture);
+  }
+
+  fs::path models_;
+  fs::path root_;
+  std::unique_ptr<XDisplay> display_;
+};
+
+TEST_F(ViewerInARealWindow, OpensA640By480WindowCaptionedGameLibInTheMiddleOfTheDisplay) {
+  auto viewer = StartViewer(Scene("scene", true));
+  const Window window = WaitForWindow(*viewer);
+  ASSERT_NE(window, 0u) << "no 640 x 480 window named GameLib appeared";
+  EXPECT_EQ(display_->WindowName(window), kCaption);
+  const WindowGeometry g = display_->Geometry(window);
+  EXPECT_EQ(g.x, (1280 - 640) / 2);
+  EXPECT_EQ(g.y, (1024 - 480) / 2);
+  EXPECT_EQ(display_->WindowsNamed(kCaption).size(), 1u);
+}
+
+TEST_F(ViewerInARealWindow, ShowsTheCharacterStandingOnTheStageAndTheStageAloneWithoutIt) {
+  const Picture stage = StageAlone();
+  ASSERT_GT(stage.width, 0) << "the stage-only run showed no window";
+  const fs::path scene = Scene("scene", true);
+  auto viewer = StartViewer(scene);
+  const Window window = WaitForWindow(*viewer);
+  ASSERT_NE(window, 0u);
+  WaitForFrames(window, 3);
+  const Picture picture = display_->Capture(window);
+  Keep("scene.png", picture);
+  if (NoRenderer(scene)) GTEST_SKIP() << "the log says there is no renderer yet";
+
+  EXPECT_GT(LitShare(stage), 0.3) << "the stage fills most of the picture";
+  const Silhouette character = FindCharacter(picture, stage);
+  const double share = static_cast<double>(character.pixels) / (640.0 * 480.0);
+  EXPECT_GT(share, 0.02);
+  EXPECT_LT(share, 0.5);
+  EXPECT_NEAR(character.centreX, 320.0, 48.0) << "the character stands in the middle";
+  EXPECT_GT(character.bottom, 300) << "its feet are in the lower part of the picture";
+}
+
+TEST_F(ViewerInARealWindow, HoldingRightMovesTheCharacterRightAndUpWithLeftMovesNothing) {
+  const Picture stage = StageAlone();
+  ASSERT_GT(stage.width, 0);
+  const fs::path scene = Scene("scene", true);
+  auto viewer = StartViewer(scene);
+  const Window window = WaitForWindow(*viewer);
+  ASSERT_NE(window, 0u);
+  WaitForFrames(window, 3);
+  if (NoRenderer(scene)) GTEST_SKIP() << "the log says there is no renderer yet";
+  const Silhouette before = FindCharacter(display_->Capture(window), stage);
+  ASSERT_GT(before.pixels, 1000u);
+
+  Keys("keydown", {"Up", "Left"});
+  WaitForFrames(window, 6);
+  Keys("keyup", {"Up", "Left"});
+  WaitForFrames(window, 2);
+  const Silhouette both = FindCharacter(display_->Capture(window), stage);
+  EXPECT_NEAR(both.centreX, before.centreX, 12.0);
+  EXPECT_NEAR(static_cast<double>(both.pixels), static_cast<double>(before.pixels),
+              0.25 * static_cast<double>(before.pixels))
+      << "moving away or closer would change its size";
+
+  // One frame of Right is 0.5 units, some 9 pixels at the character's distance.
+  Keys("keydown", {"Right"});
+  WaitForFrames(window, 4);
+  Keys("keyup", {"Right"});
+  WaitForFrames(window, 2);
+  const Silhouette moved = FindCharacter(display_->Capture(window), stage);
+  EXPECT_GT(moved.centreX, both.centreX + 20.0);
+  EXPECT_NEAR(moved.bottom, both.bottom, 12.0) << "it stays on the floor";
+}
+
+TEST_F(ViewerInARealWindow, EscapeDoesNotEndIt) {
+  auto viewer = StartViewer(Scene("scene", true));
+  const Window window = WaitForWindow(*viewer);
+  ASSERT_NE(window, 0u);
+  Keys("keydown", {"Escape"});
+  WaitForFrames(window, 3);
+  Keys("keyup", {"Escape"});
+  WaitForFrames(window, 3);
+  EXPECT_TRUE(viewer->Running());
+  EXPECT_EQ(display_->WindowsNamed(kCaption).size(), 1u);
+}
+
+TEST_F(ViewerInARealWindow, ASecondCopyEndsAtOnceWithCode0WithoutAWindowAndLeavesTheLogAlone) {
+  const fs::path scene = Scene("scene", true);
+  auto first = StartViewer(scene);
+  const Window window = WaitForWindow(*first);
+  ASSERT_NE(window, 0u);
+  WaitForFrames(window, 2);
+  const std::string log = ReadFile(scene / "Log.txt");
+
+  auto second = StartViewer(scene);
+  const auto started = std::chrono::steady_clock::now();
+  const std::optional<int> code = second->WaitForExit(milliseconds(10000));
+  ASSERT_TRUE(code.has_value()) << "the second copy kept running";
+  EXPECT_EQ(*code, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  EXPECT_EQ(display_->WindowsNamed(kCaption).size(), 1u);
+  EXPECT_TRUE(first->Running());
+  EXPECT_EQ(ReadFile(scene / "Log.txt").substr(0, log.size()), log);
+}
+
+TEST_F(ViewerInARealWindow, FocusElsewhereFreezesThePictureAndFocusBackResumesIt) {
+  const fs::path scene = Scene("scene", true);
+  auto viewer = StartViewer(scene);
+  const Window window = WaitForWindow(*viewer);
+  ASSERT_NE(window, 0u);
+  WaitForFrames(window, 3);
+  if (NoRenderer(scene)) GTEST_SKIP() << "the log says there is no renderer yet";
+
+  display_->OpenOtherWindow();
+  std::this_thread::sleep_for(milliseconds(500));  // the frame in flight ends
+  const Picture frozen = display_->Capture(window);
+  std::this_thread::sleep_for(milliseconds(1000));
+  EXPECT_TRUE(SamePicture(display_->Capture(window), frozen)) << "the picture went on changing";
+  EXPECT_TRUE(viewer->Running());
+
+  display_->Focus(window);
+  bool changed = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!changed && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(milliseconds(50));
+    changed = !SamePicture(display_->Capture(window), frozen);
+  }
+  EXPECT_TRUE(changed) << "the animation did not resume";
+}
+
+TEST_F(ViewerInARealWindow, ClosingTheWindowEndsTheProcessWithCode0) {
+  const fs::path scene = Scene("scene", true);
+  auto viewer = StartViewer(scene);
+  const Window window = WaitForWindow(*viewer);
+  ASSERT_NE(window, 0u);
+  WaitForFrames(window, 2);
+  display_->RequestClose(window);
+  const std::optional<int> code = viewer->WaitForExit(milliseconds(10000));
+  ASSERT_TRUE(code.has_value()) << "the viewer did not end";
+  EXPECT_EQ(*code, 0);
+  EXPECT_TRUE(display_->WindowsNamed(kCaption).empty());
+  EXPECT_NE(ReadFile(scene / "Log.txt").find("GameLib ended"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gamelib::testing

@@ -1,0 +1,22 @@
+// demo-scene OUTPUT_DIR: writes the demo character, its dance and the stage, with their
+// textures, into OUTPUT_DIR at the paths the viewer opens.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "demo_scene.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: demo-scene OUTPUT_DIR\n");
+    return 2;
+  }
+  const std::vector<gamelib::demo::SceneFile> files = gamelib::demo::BuildDemoScene();
+  std::string error;
+  if (!gamelib::demo::WriteSceneFiles(argv[1], files, error)) {
+    std::fprintf(stderr, "demo-scene: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("demo-scene: wrote %zu files into %s\n", files.size(), argv[1]);
+  return 0;
+}
