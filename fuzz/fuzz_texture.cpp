@@ -9,9 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gamelib::TextureImage image;
   gamelib::DecodeTextureBytes({data, size}, image);
-  const bool sizeMatches = image.width > 0 && image.height > 0 &&
-                           image.rgba.size() == static_cast<size_t>(image.width) *
-                                                    static_cast<size_t>(image.height) * 4;
+  const bool sizeMatches =
+      image.width > 0 && image.height > 0 &&
+      image.rgba.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
   if (!sizeMatches) std::abort();
   return 0;
 }

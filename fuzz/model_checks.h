@@ -17,7 +17,9 @@ inline void Require(bool condition) {
 inline bool InRange(int32_t index, size_t size) {
   return index >= 0 && static_cast<size_t>(index) < size;
 }
-inline bool NoneOrInRange(int32_t index, size_t size) { return index == -1 || InRange(index, size); }
+inline bool NoneOrInRange(int32_t index, size_t size) {
+  return index == -1 || InRange(index, size);
+}
 
 inline void CheckModel(const ModelData& m) {
   const size_t vertices = m.vertices.size(), bones = m.bones.size(), morphs = m.morphs.size();

@@ -8,12 +8,19 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // "那珂ver1.01/那珂ver1.0.1.pmd" in Shift-JIS.
   constexpr char kCharacterPath[] =
-      "\x93\xDF\x89\xCF" "ver1.01/" "\x93\xDF\x89\xCF" "ver1.0.1.pmd";
+      "\x93\xDF\x89\xCF"
+      "ver1.01/"
+      "\x93\xDF\x89\xCF"
+      "ver1.0.1.pmd";
   // "かぼちゃステージ/カボチャステージ(空セット）.pmx" in Shift-JIS: "(" is one byte, "）" two.
   constexpr char kStagePath[] =
-      "\x82\xA9\x82\xDA\x82\xBF\x82\xE1\x83\x58\x83\x65\x81\x5B\x83\x57" "/"
-      "\x83\x4A\x83\x7B\x83\x60\x83\x83\x83\x58\x83\x65\x81\x5B\x83\x57" "("
-      "\x8B\xF3\x83\x5A\x83\x62\x83\x67\x81\x6A" ".pmx";
+      "\x82\xA9\x82\xDA\x82\xBF\x82\xE1\x83\x58\x83\x65\x81\x5B\x83\x57"
+      "/"
+      "\x83\x4A\x83\x7B\x83\x60\x83\x83\x83\x58\x83\x65\x81\x5B\x83\x57"
+      "("
+      "\x8B\xF3\x83\x5A\x83\x62\x83\x67\x81\x6A"
+      ".pmx";
+  static_assert(sizeof(kCharacterPath) == 28 + 1 && sizeof(kStagePath) == 48 + 1);
   constexpr int kAnimIndex = 0;
   constexpr int kAnimSource = -1;
   constexpr int kNameCheck = 0;

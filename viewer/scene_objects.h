@@ -13,9 +13,9 @@ class AnimatedModel {
   // `animSource` (negative: the model itself) with `nameCheck`, and reads its total time.
   AnimatedModel(const char* path, int animIndex, int animSource, int nameCheck);
 
-  int modelHandle;    // -1 if loading failed
-  int attachIndex;    // -1 if attaching failed
-  float totalTime;    // in animation frames; -1.0 when the library has none
+  int modelHandle;  // -1 if loading failed
+  int attachIndex;  // -1 if attaching failed
+  float totalTime;  // in animation frames; -1.0 when the library has none
 };
 
 // A model drawn as it stands.

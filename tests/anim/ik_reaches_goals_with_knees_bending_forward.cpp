@@ -11,17 +11,23 @@ namespace {
 
 struct Leg {
   ModelData model;
-  int32_t hip, knee, ankle, ik;
+  int32_t hip, knee, ankle, follower = -1, ik;
 };
 
 // Hip at height 10, knee at 5, ankle at 0; the IK bone sits on the ankle. Models face -Z, so a
-// knee bending forward moves to negative z.
-Leg MakeLeg() {
+// knee bending forward moves to negative z. With `follower`, a bone listed before the IK bone
+// copies the knee's rotation.
+Leg MakeLeg(bool follower = false) {
   Leg leg;
   ModelData& m = leg.model;
   leg.hip = PushBone(m, "右足", {0, 10, 0});
   leg.knee = PushBone(m, "右ひざ", {0, 5, 0}, leg.hip);
   leg.ankle = PushBone(m, "右足首", {0, 0, 0}, leg.knee);
+  if (follower) {
+    leg.follower = PushBone(m, "follower", {2, 5, 0}, -1, BoneFlag::InheritRotation);
+    m.bones[leg.follower].inheritParent = leg.knee;
+    m.bones[leg.follower].inheritRatio = 1.0f;
+  }
   leg.ik = PushBone(m, "右足ＩＫ", {0, 0, 0}, -1, BoneFlag::Ik);
   Bone& ik = m.bones[leg.ik];
   ik.ikTarget = leg.ankle;
@@ -99,6 +105,19 @@ TEST(Ik, APropertyKeyTurningIkOffLeavesTheKeyedPose) {
   EXPECT_TRUE(SameRotation(RotationOf(keyed, leg.hip), Turn(20, {1, 0, 0})));
   EXPECT_TRUE(SameRotation(RotationOf(keyed, leg.knee), Turn(-10, {1, 0, 0})));
   EXPECT_TRUE(Near(PositionOf(a.At(10.0f), leg.ankle), {0, 2, -1}, 1e-3f));
+}
+
+TEST(Ik, PmdBonesCopyingALinksRotationSeeTheSolvedPose) {
+  Leg leg = MakeLeg(true);
+  leg.model.format = ModelFormat::Pmd;
+  MotionData motion;
+  PushBoneKey(motion, "右足ＩＫ", 0, {0, 2, -1});
+  Animated a(leg.model, motion);
+  const Pose& pose = a.At(0.0f);
+  ASSERT_TRUE(Near(PositionOf(pose, leg.ankle), {0, 2, -1}, 1e-3f));
+  const glm::quat kneeLocal = glm::inverse(RotationOf(pose, leg.hip)) * RotationOf(pose, leg.knee);
+  EXPECT_GT(std::abs(EulerXyzOf(kneeLocal).x), Degrees(30.0f));
+  EXPECT_TRUE(SameRotation(RotationOf(pose, leg.follower), kneeLocal));
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The library's model calls through its public functions: loading, attaching, times, placement
 // and drawing, and every call with a handle or index that names nothing failing without effect.
-#include <gtest/gtest.h>
-
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
@@ -54,7 +53,8 @@ class RunningLibrary : public ::testing::Test {
     fs::create_directories(root_ / "mei");
     fs::create_directories(root_ / "later");
     for (const auto& entry : fs::directory_iterator(mei)) {
-      if (entry.is_regular_file()) fs::create_symlink(entry.path(), root_ / "mei" / entry.path().filename());
+      if (entry.is_regular_file())
+        fs::create_symlink(entry.path(), root_ / "mei" / entry.path().filename());
     }
     fs::create_symlink(mei / "motion" / "mei_greeting.vmd", root_ / "mei" / "mei000.vmd");
     fs::create_symlink(mei / "mei.pmd", root_ / "later" / "mei.pmd");
@@ -105,7 +105,9 @@ TEST_F(RunningLibrary, BadHandlesAndIndicesLeaveTheLoadedModelAsItWas) {
   ASSERT_EQ(SetModelPosition(model, {4.0f, 5.0f, 6.0f}), 0);
   for (const int handle : kBadHandles) {
     EXPECT_EQ(AttachAnimation(handle, 0, -1, 0), -1);
-    if (handle >= 0) EXPECT_EQ(AttachAnimation(model, 0, handle, 0), -1) << "bad source";
+    if (handle >= 0) {
+      EXPECT_EQ(AttachAnimation(model, 0, handle, 0), -1) << "a source that names nothing";
+    }
     EXPECT_EQ(AnimationTotalTime(handle, 0), -1.0f);
     EXPECT_EQ(SetAnimationTime(handle, 0, 2.0f), -1);
     EXPECT_EQ(SetModelPosition(handle, {9.0f, 9.0f, 9.0f}), -1);

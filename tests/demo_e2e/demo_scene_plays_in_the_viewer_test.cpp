@@ -2,6 +2,7 @@
 // camera, dances, moves right with the Right key, and a standard-boned motion plays on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -158,8 +159,17 @@ class DemoSceneInTheViewer : public ::testing::Test {
     }
     if (window == 0) return {};
     display_->Focus(window);
-    std::this_thread::sleep_for(milliseconds(1500));
+    // The stage stands still: wait until something is drawn and stays the same.
     Picture picture = display_->Capture(window);
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(milliseconds(300));
+      Picture next = display_->Capture(window);
+      const bool drawn =
+          std::any_of(next.rgb.begin(), next.rgb.end(), [](uint8_t c) { return c > 40; });
+      const bool steady = next.rgb == picture.rgb;
+      picture = std::move(next);
+      if (drawn && steady) break;
+    }
     display_->RequestClose(window);
     viewer->WaitForExit(milliseconds(10000));
     Keep("stage-alone.png", picture);
@@ -237,18 +247,19 @@ TEST_F(DemoSceneInTheViewer, RightKeyMovesTheCharacterRight) {
   const Silhouette before = FindCharacter(display_->Capture(window), stage);
   ASSERT_GT(before.pixels, 8000u);
 
-  // Each frame with Right held moves it 0.5 units (about 9 pixels); tap until it is well clear
-  // of its dance sway, a few tens of frames at most.
+  // Each frame with Right held moves it 0.5 units (about 9 pixels): hold it until the
+  // character is well clear of its dance sway.
+  Keys("keydown", "Right");
   Silhouette after = before;
-  for (int tap = 0; tap < 30 && after.centreX < before.centreX + 40.0; ++tap) {
-    Keys("keydown", "Right");
-    std::this_thread::sleep_for(milliseconds(30));
-    Keys("keyup", "Right");
-    std::this_thread::sleep_for(milliseconds(100));
-    const Picture picture = display_->Capture(window);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  Picture picture;
+  while (after.centreX < before.centreX + 40.0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(milliseconds(20));
+    picture = display_->Capture(window);
     after = FindCharacter(picture, stage);
-    if (after.centreX >= before.centreX + 40.0) Keep("moved-right.png", picture);
   }
+  Keys("keyup", "Right");
+  Keep("moved-right.png", picture);
   EXPECT_GT(after.centreX, before.centreX + 40.0);
   EXPECT_NEAR(after.bottom, before.bottom, 15.0) << "it stays on the floor";
 }

@@ -56,7 +56,7 @@ TEST_P(HangingChain, HangsFromFrameZeroOnWithinItsLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HangingChain,
-    ::testing::Values(ChainCase{"FreeToHangStraightDown", 2.0f, 30, 90.0f},
+    ::testing::Values(ChainCase{"FreeToHangStraightDown", 2.0f, 200, 90.0f},
                       ChainCase{"FirstJointStopsAtFortyFiveDegrees", kPi / 4, 30, 45.0f},
                       ChainCase{"MotionOfLengthZeroGivesOneSample", 2.0f, 0, 90.0f},
                       // Bones that keep their position stay joined to the links above them.

@@ -19,7 +19,8 @@ TEST(FramePacer, QuickSwapsAreSpacedOnePeriodApart) {
   Clock::time_point frame = t0 + milliseconds(1);
   for (int i = 1; i <= 5; ++i) {
     // Each frame takes 3 ms of work and a 1 ms swap.
-    const Clock::time_point start = pacer.NextFrameStart(frame + milliseconds(3), frame + milliseconds(4));
+    const Clock::time_point start =
+        pacer.NextFrameStart(frame + milliseconds(3), frame + milliseconds(4));
     EXPECT_EQ(start, t0 + milliseconds(1) + i * milliseconds(20)) << "frame " << i;
     frame = start;
   }

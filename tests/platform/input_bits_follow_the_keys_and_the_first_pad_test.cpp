@@ -24,13 +24,13 @@ TEST(KeyboardBits, EachKeyGivesItsBitWhileHeld) {
     SDL_Scancode key;
     int bit;
   } cases[] = {
-      {SDL_SCANCODE_DOWN, 0x1},   {SDL_SCANCODE_KP_2, 0x1},      {SDL_SCANCODE_LEFT, 0x2},
-      {SDL_SCANCODE_KP_4, 0x2},   {SDL_SCANCODE_RIGHT, 0x4},     {SDL_SCANCODE_KP_6, 0x4},
-      {SDL_SCANCODE_UP, 0x8},     {SDL_SCANCODE_KP_8, 0x8},      {SDL_SCANCODE_Z, 0x10},
-      {SDL_SCANCODE_X, 0x20},     {SDL_SCANCODE_C, 0x40},        {SDL_SCANCODE_A, 0x80},
-      {SDL_SCANCODE_S, 0x100},    {SDL_SCANCODE_D, 0x200},       {SDL_SCANCODE_Q, 0x400},
-      {SDL_SCANCODE_W, 0x800},    {SDL_SCANCODE_ESCAPE, 0x1000}, {SDL_SCANCODE_SPACE, 0x2000},
-      {SDL_SCANCODE_RETURN, 0},   {SDL_SCANCODE_KP_5, 0},        {SDL_SCANCODE_E, 0},
+      {SDL_SCANCODE_DOWN, 0x1}, {SDL_SCANCODE_KP_2, 0x1},      {SDL_SCANCODE_LEFT, 0x2},
+      {SDL_SCANCODE_KP_4, 0x2}, {SDL_SCANCODE_RIGHT, 0x4},     {SDL_SCANCODE_KP_6, 0x4},
+      {SDL_SCANCODE_UP, 0x8},   {SDL_SCANCODE_KP_8, 0x8},      {SDL_SCANCODE_Z, 0x10},
+      {SDL_SCANCODE_X, 0x20},   {SDL_SCANCODE_C, 0x40},        {SDL_SCANCODE_A, 0x80},
+      {SDL_SCANCODE_S, 0x100},  {SDL_SCANCODE_D, 0x200},       {SDL_SCANCODE_Q, 0x400},
+      {SDL_SCANCODE_W, 0x800},  {SDL_SCANCODE_ESCAPE, 0x1000}, {SDL_SCANCODE_SPACE, 0x2000},
+      {SDL_SCANCODE_RETURN, 0}, {SDL_SCANCODE_KP_5, 0},        {SDL_SCANCODE_E, 0},
   };
   InputState input;
   for (const auto& c : cases) {
@@ -102,7 +102,8 @@ TEST_F(VirtualPad, StickCountsOutsideADeadZoneOf035) {
       {0, static_cast<int16_t>(-outside), 0x8},
       {32767, -32768, 0x4 | 0x8},
   };
-  for (const auto& c : cases) EXPECT_EQ(Read(c.x, c.y, SDL_HAT_CENTERED), c.bits) << c.x << "," << c.y;
+  for (const auto& c : cases)
+    EXPECT_EQ(Read(c.x, c.y, SDL_HAT_CENTERED), c.bits) << c.x << "," << c.y;
 }
 
 TEST_F(VirtualPad, HatGivesItsDirectionsIncludingDiagonals) {
@@ -110,9 +111,15 @@ TEST_F(VirtualPad, HatGivesItsDirectionsIncludingDiagonals) {
     uint8_t hat;
     int bits;
   } cases[] = {
-      {SDL_HAT_CENTERED, 0},      {SDL_HAT_DOWN, 0x1},          {SDL_HAT_LEFT, 0x2},
-      {SDL_HAT_RIGHT, 0x4},       {SDL_HAT_UP, 0x8},            {SDL_HAT_LEFTUP, 0x2 | 0x8},
-      {SDL_HAT_RIGHTUP, 0x4 | 0x8}, {SDL_HAT_LEFTDOWN, 0x2 | 0x1}, {SDL_HAT_RIGHTDOWN, 0x4 | 0x1},
+      {SDL_HAT_CENTERED, 0},
+      {SDL_HAT_DOWN, 0x1},
+      {SDL_HAT_LEFT, 0x2},
+      {SDL_HAT_RIGHT, 0x4},
+      {SDL_HAT_UP, 0x8},
+      {SDL_HAT_LEFTUP, 0x2 | 0x8},
+      {SDL_HAT_RIGHTUP, 0x4 | 0x8},
+      {SDL_HAT_LEFTDOWN, 0x2 | 0x1},
+      {SDL_HAT_RIGHTDOWN, 0x4 | 0x1},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(0, 0, c.hat), c.bits) << int{c.hat};
 }

@@ -1,10 +1,9 @@
 // The one-copy lock: a second holder is refused while the first lives, and the lock is free again
 // once the first ends, however it ends.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -82,7 +81,8 @@ TEST_F(LockFile, AFolderThatCannotHoldItIsNotTakenForARunningCopy) {
 TEST(LockPath, NamesTheUserAndTheDisplay) {
   EXPECT_EQ(SingleInstanceLockPath("/run/user/1000", 1000, ":0.0"),
             fs::path("/run/user/1000/gamelib-1000-_0.0.lock"));
-  EXPECT_EQ(SingleInstanceLockPath("/tmp", 0, "host/unix:12"), fs::path("/tmp/gamelib-0-host_unix_12.lock"));
+  EXPECT_EQ(SingleInstanceLockPath("/tmp", 0, "host/unix:12"),
+            fs::path("/tmp/gamelib-0-host_unix_12.lock"));
   EXPECT_NE(SingleInstanceLockPath("/tmp", 5, ":1"), SingleInstanceLockPath("/tmp", 5, ":2"));
 }
 

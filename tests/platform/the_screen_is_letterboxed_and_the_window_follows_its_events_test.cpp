@@ -13,11 +13,10 @@ TEST(LetterboxRect, KeepsTheScreensShapeCentredInTheWindow) {
     int width, height;
     PixelRect expected;
   } cases[] = {
-      {640, 480, {0, 0, 640, 480}},      // a window of the screen's size: 1:1
+      {640, 480, {0, 0, 640, 480}},        // a window of the screen's size: 1:1
       {1920, 1080, {240, 0, 1440, 1080}},  // wide display: bars left and right
       {1280, 1024, {0, 32, 1280, 960}},    // tall display: bars top and bottom
-      {1024, 768, {0, 0, 1024, 768}},
-      {0, 480, {0, 0, 0, 0}},
+      {1024, 768, {0, 0, 1024, 768}},     {0, 480, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     const PixelRect r = LetterboxRect(640, 480, c.width, c.height);

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <map>
 
+#include "anim/motion_clip.h"
 #include "assets/model_loader.h"
 #include "assets/texture_decode.h"
 #include "character_model.h"
 #include "common/fixtures.h"
+#include "common/test_models.h"
 #include "dance_motion.h"
 #include "demo_scene.h"
 #include "formats/readers.h"
@@ -176,6 +178,26 @@ TEST(DemoSceneFiles, EveryTextureTheModelsNameIsAFileBesideThemThatDecodes) {
       TextureImage image;
       EXPECT_TRUE(DecodeTextureBytes(FileBytes(folder + texture), image));
       EXPECT_GT(image.width, 1);
+    }
+  }
+}
+
+TEST(DemoSceneFiles, StandardBonedMotionsFindEveryBoneTheyMoveOnTheCharacter) {
+  REQUIRE_MODELS(models);
+  const auto character = std::make_shared<const ModelData>(ReadBack(kCharacterPath));
+  for (const char* name : {"walk.vmd", "onehandwave.vmd"}) {
+    SCOPED_TRACE(name);
+    auto motion = std::make_shared<MotionData>();
+    ReadError error;
+    ASSERT_TRUE(ReadVmd(gamelib::testing::ReadFileBytes(models / "motions" / name), *motion, error))
+        << error.Describe();
+    const std::shared_ptr<const MotionClip> clip = BindMotion(*character, motion);
+    const auto& unmatched = clip->unmatchedTracks;
+    // Tracks with one key only hold their author's extra bones still; the rest must all bind.
+    for (const BoneTrack& track : motion->boneTracks) {
+      if (track.keys.size() < 2) continue;
+      EXPECT_EQ(std::find(unmatched.begin(), unmatched.end(), track.name), unmatched.end())
+          << track.name;
     }
   }
 }

@@ -58,7 +58,9 @@ double LitShare(const Picture& picture) {
   for (size_t i = 0; i < picture.rgb.size(); i += 3) {
     if (picture.rgb[i] + picture.rgb[i + 1] + picture.rgb[i + 2] > 24) ++lit;
   }
-  return picture.rgb.empty() ? 0.0 : static_cast<double>(lit) * 3.0 / static_cast<double>(picture.rgb.size());
+  return picture.rgb.empty()
+             ? 0.0
+             : static_cast<double>(lit) * 3.0 / static_cast<double>(picture.rgb.size());
 }
 
 // Where a picture differs from the stage alone: the character.
@@ -176,16 +178,18 @@ class ViewerInARealWindow : public ::testing::Test {
   }
 
   // Waits until `count` new pictures have been shown (the character's animation changes every
-  // frame), so that at least that many frames have run.
-  void WaitForFrames(Window window, int count) {
+  // frame), so that at least that many frames have run. False if they did not come.
+  bool WaitForFrames(Window window, int count) {
     Picture last = display_->Capture(window);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int seen = 0; seen < count && std::chrono::steady_clock::now() < end;) {
+    int seen = 0;
+    while (seen < count && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(milliseconds(20));
       Picture next = display_->Capture(window);
       if (!SamePicture(next, last)) ++seen;
       last = std::move(next);
     }
+    return seen == count;
   }
 
   void Keep(const std::string& name, const Picture& picture) {
@@ -242,7 +246,7 @@ TEST_F(ViewerInARealWindow, HoldingRightMovesTheCharacterRightAndUpWithLeftMoves
   ASSERT_GT(before.pixels, 1000u);
 
   Keys("keydown", {"Up", "Left"});
-  WaitForFrames(window, 6);
+  ASSERT_TRUE(WaitForFrames(window, 6));
   Keys("keyup", {"Up", "Left"});
   WaitForFrames(window, 2);
   const Silhouette both = FindCharacter(display_->Capture(window), stage);
@@ -253,7 +257,7 @@ TEST_F(ViewerInARealWindow, HoldingRightMovesTheCharacterRightAndUpWithLeftMoves
 
   // One frame of Right is 0.5 units, some 9 pixels at the character's distance.
   Keys("keydown", {"Right"});
-  WaitForFrames(window, 4);
+  ASSERT_TRUE(WaitForFrames(window, 4));
   Keys("keyup", {"Right"});
   WaitForFrames(window, 2);
   const Silhouette moved = FindCharacter(display_->Capture(window), stage);
@@ -262,13 +266,18 @@ TEST_F(ViewerInARealWindow, HoldingRightMovesTheCharacterRightAndUpWithLeftMoves
 }
 
 TEST_F(ViewerInARealWindow, EscapeDoesNotEndIt) {
-  auto viewer = StartViewer(Scene("scene", true));
+  const fs::path scene = Scene("scene", true);
+  auto viewer = StartViewer(scene);
   const Window window = WaitForWindow(*viewer);
   ASSERT_NE(window, 0u);
   Keys("keydown", {"Escape"});
-  WaitForFrames(window, 3);
+  if (NoRenderer(scene)) {
+    std::this_thread::sleep_for(milliseconds(500));
+  } else {
+    EXPECT_TRUE(WaitForFrames(window, 3)) << "frames go on with Escape held";
+  }
   Keys("keyup", {"Escape"});
-  WaitForFrames(window, 3);
+  std::this_thread::sleep_for(milliseconds(200));
   EXPECT_TRUE(viewer->Running());
   EXPECT_EQ(display_->WindowsNamed(kCaption).size(), 1u);
 }
@@ -297,8 +306,8 @@ TEST_F(ViewerInARealWindow, FocusElsewhereFreezesThePictureAndFocusBackResumesIt
   auto viewer = StartViewer(scene);
   const Window window = WaitForWindow(*viewer);
   ASSERT_NE(window, 0u);
-  WaitForFrames(window, 3);
   if (NoRenderer(scene)) GTEST_SKIP() << "the log says there is no renderer yet";
+  ASSERT_TRUE(WaitForFrames(window, 3)) << "the picture does not change while the window is active";
 
   display_->OpenOtherWindow();
   std::this_thread::sleep_for(milliseconds(500));  // the frame in flight ends

@@ -78,7 +78,7 @@ void AddSkin(ModelData& model, MeshBuilder& builder) {
   MaterialLook look;
   look.name = "肌";
   look.nameEnglish = "skin";
-  look.color = {1.0f, 0.88f, 0.8f};
+  look.color = {1.0f, 0.86f, 0.76f};
   look.texture = "skin.bmp";
   look.sharedToon = 1;
   builder.BeginMaterial(MakeMaterial(model, look));
@@ -198,6 +198,23 @@ void AddHair(ModelData& model, MeshBuilder& builder) {
   };
   cap.skin = RigidSkin(BoneIndex(model, "頭"));
   AddEllipsoid(builder, cap);
+
+  // A fringe of tapered locks over the forehead, following the head's curve.
+  for (int lock = -3; lock <= 3; ++lock) {
+    const float across = 0.16f * static_cast<float>(lock);
+    const glm::vec3 root = glm::normalize(glm::vec3(across, 0.62f, -0.78f));
+    const glm::vec3 middle = glm::normalize(glm::vec3(across * 1.1f, 0.42f, -0.9f));
+    const glm::vec3 tip = glm::normalize(glm::vec3(across * 1.15f, 0.2f, -0.98f));
+    TubeSpec fringe;
+    fringe.points = {cap.center + root * kHairRadius, kHeadCenter + middle * (kHeadRadius + 0.14f),
+                     kHeadCenter + tip * (kHeadRadius + 0.06f)};
+    fringe.radii = {0.3f, 0.22f, 0.05f};
+    fringe.segments = 8;
+    fringe.ringsPerSpan = 3;
+    fringe.capRings = 2;
+    fringe.skin = RigidSkin(BoneIndex(model, "頭"));
+    AddTube(builder, fringe);
+  }
 
   for (std::string_view side : kSides) {
     TubeSpec tail = BoneChainTube(model, side, {"髪１", "髪２", "髪先"}, 0.0f, 0.6f);

@@ -15,6 +15,7 @@ constexpr uint8_t kBodyGroup = 0;
 constexpr uint8_t kHairGroup = 1;
 constexpr uint8_t kHeadGroup = 2;
 constexpr float kTailRadius = 0.45f;
+constexpr int32_t kHeadBody = 0;  // the first body added
 
 // Euler angles (R = Ry * Rx * Rz) that turn the local +Y axis onto `direction`.
 glm::vec3 RotationOntoY(glm::vec3 direction) {
@@ -67,11 +68,10 @@ void AddCharacterPhysics(ModelData& model) {
   bodies.push_back(FollowingBody("上半身", "upper body", BoneIndex(model, "上半身"), kBodyGroup,
                                  RigidBodyShape::Capsule, {1.4f, 2.4f, 0.0f},
                                  {0.0f, 12.9f, 0.05f}));
-  const auto head = static_cast<int32_t>(0);
   for (std::string_view side : {"左", "右"}) {
     const std::string prefix(side);
     const std::string english = side == "左" ? "_L" : "_R";
-    int32_t parentBody = head;
+    int32_t parentBody = kHeadBody;
     const std::string names[] = {prefix + "髪１", prefix + "髪２", prefix + "髪先"};
     for (int k = 0; k < 2; ++k) {
       const glm::vec3 from = BonePosition(model, names[k]);

@@ -32,7 +32,7 @@ class MotionBuilder {
     key.curves = {kEase, kEase, kEase, kEase};
     BoneTrackNamed(name).keys.push_back(key);
   }
-  void Turn(std::string_view name, uint32_t frame, glm::quat rotation) {
+  void Rotate(std::string_view name, uint32_t frame, glm::quat rotation) {
     Bone(name, frame, glm::vec3(0.0f), rotation);
   }
   void Morph(std::string_view name, uint32_t frame, float weight) {
@@ -80,16 +80,16 @@ void AddBounce(MotionBuilder& motion) {
   for (uint32_t beat = 0; beat <= kBeats; ++beat) {
     const uint32_t frame = beat * kBeat;
     motion.Bone("センター", frame, {0.0f, -0.6f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    motion.Turn("上半身", frame, Turn(4.0f, 0.0f, 0.0f));
-    motion.Turn("下半身", frame, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    motion.Turn("頭", frame, Turn(-3.0f, 0.0f, 0.0f));
+    motion.Rotate("上半身", frame, Turn(4.0f, 0.0f, 0.0f));
+    motion.Rotate("下半身", frame, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    motion.Rotate("頭", frame, Turn(-3.0f, 0.0f, 0.0f));
     if (beat == kBeats) break;
     const float toward = beat % 2 == 0 ? -1.0f : 1.0f;  // over the right foot while the left is up
     motion.Bone("センター", frame + 7, {0.4f * toward, -0.15f, 0.0f},
                 Turn(0.0f, 6.0f * toward, 0.0f));
-    motion.Turn("上半身", frame + 7, Turn(0.0f, 0.0f, -6.0f * toward));
-    motion.Turn("下半身", frame + 7, Turn(0.0f, 0.0f, 4.0f * toward));
-    motion.Turn("頭", frame + 7, Turn(0.0f, 0.0f, 10.0f * toward));
+    motion.Rotate("上半身", frame + 7, Turn(0.0f, 0.0f, -6.0f * toward));
+    motion.Rotate("下半身", frame + 7, Turn(0.0f, 0.0f, 4.0f * toward));
+    motion.Rotate("頭", frame + 7, Turn(0.0f, 0.0f, 10.0f * toward));
   }
 }
 
@@ -98,24 +98,24 @@ void AddBounce(MotionBuilder& motion) {
 void AddArms(MotionBuilder& motion) {
   const glm::quat down(1.0f, 0.0f, 0.0f, 0.0f);
   const glm::quat raised = Turn(0.0f, 0.0f, -110.0f) * Turn(0.0f, -20.0f, 0.0f);
-  motion.Turn("右腕", 0, down);
-  motion.Turn("右腕", 2 * kBeat, raised);
-  motion.Turn("右腕", 6 * kBeat, raised);
-  motion.Turn("右腕", kDanceFrames, down);
-  motion.Turn("右ひじ", 0, down);
-  motion.Turn("右手首", 0, down);
+  motion.Rotate("右腕", 0, down);
+  motion.Rotate("右腕", 2 * kBeat, raised);
+  motion.Rotate("右腕", 6 * kBeat, raised);
+  motion.Rotate("右腕", kDanceFrames, down);
+  motion.Rotate("右ひじ", 0, down);
+  motion.Rotate("右手首", 0, down);
   for (uint32_t frame = 2 * kBeat; frame <= 6 * kBeat; frame += 5) {
     const bool out = (frame / 5) % 2 == 0;
-    motion.Turn("右ひじ", frame, Turn(0.0f, 0.0f, out ? -35.0f : 15.0f));
-    motion.Turn("右手首", frame, Turn(0.0f, 0.0f, out ? -15.0f : 15.0f));
+    motion.Rotate("右ひじ", frame, Turn(0.0f, 0.0f, out ? -35.0f : 15.0f));
+    motion.Rotate("右手首", frame, Turn(0.0f, 0.0f, out ? -15.0f : 15.0f));
   }
-  motion.Turn("右ひじ", kDanceFrames, down);
-  motion.Turn("右手首", kDanceFrames, down);
+  motion.Rotate("右ひじ", kDanceFrames, down);
+  motion.Rotate("右手首", kDanceFrames, down);
 
   for (uint32_t beat = 0; beat <= kBeats; ++beat) {
     const float swing = beat % 2 == 0 ? 0.0f : 10.0f;
-    motion.Turn("左腕", beat * kBeat, Turn(0.0f, 0.0f, -22.0f + swing));
-    motion.Turn("左ひじ", beat * kBeat, Turn(0.0f, -20.0f - swing, 0.0f));
+    motion.Rotate("左腕", beat * kBeat, Turn(0.0f, 0.0f, -22.0f + swing));
+    motion.Rotate("左ひじ", beat * kBeat, Turn(0.0f, -20.0f - swing, 0.0f));
   }
 }
 

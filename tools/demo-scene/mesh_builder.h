@@ -34,7 +34,6 @@ struct GridRange {
   uint32_t Vertex(int row, int column) const {
     return first + static_cast<uint32_t>(row * (columns + 1) + column);
   }
-  uint32_t Count() const { return static_cast<uint32_t>((rows + 1) * (columns + 1)); }
 };
 
 struct GridSpec {

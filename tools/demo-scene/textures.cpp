@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "character_proportions.h"
 #include "shapes.h"
@@ -86,7 +87,7 @@ Image DressTexture() {
 
 Image HairTexture() {
   return Draw(64, 64, [](float u, float v) {
-    const float strands = 0.5f + 0.5f * std::sin(u * 2.0f * 3.14159265f * 24.0f);
+    const float strands = 0.5f + 0.5f * std::sin(u * 2.0f * std::numbers::pi_v<float> * 24.0f);
     const float shade = 0.86f + 0.14f * strands - 0.1f * v;
     return glm::vec3(0.78f, 0.42f, 0.22f) * shade;
   });

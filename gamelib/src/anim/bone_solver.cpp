@@ -386,8 +386,9 @@ void BoneSolver::ApplyPhysics(const BakedPhysics& physics, float frame,
       physics.samples.size() < bones * physics.sampleCount) {
     return;
   }
-  const float at = std::max(frame, 0.0f) / physics.framesPerSample;
   const uint32_t last = physics.sampleCount - 1;
+  const float at =
+      std::min(std::max(frame, 0.0f) / physics.framesPerSample, static_cast<float>(last));
   const uint32_t s0 = std::min(static_cast<uint32_t>(at), last);
   const uint32_t s1 = std::min(s0 + 1, last);
   const float f = std::clamp(at - static_cast<float>(s0), 0.0f, 1.0f);

@@ -3,6 +3,12 @@
 // Attachments are motion clips bound to this model; each has a time and a weight. The pose is a
 // function of the attachments' times and weights alone: CurrentPose() re-evaluates it from scratch
 // whenever any of them changed, so times may come in any order.
+//
+// Attachments with a positive weight blend by their normalised weights: translations and morph
+// weights as weighted sums, rotations as a normalised weighted sum; a bone or morph a clip has
+// no track for contributes its rest value. An IK solver is off while any of them switches it
+// off. The baked physics used is that of the heaviest attachment that has some. Evaluating
+// allocates nothing: everything is sized when the animator is built or a clip attached.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,6 @@
 #include "api/camera.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace gamelib {
@@ -39,7 +38,8 @@ bool SetClipRange(CameraState& camera, float nearDistance, float farDistance, in
   }
   camera.nearDistance = nearDistance;
   camera.farDistance = farDistance;
-  camera.projection = CameraProjection(Aspect(targetWidth, targetHeight), nearDistance, farDistance);
+  camera.projection =
+      CameraProjection(Aspect(targetWidth, targetHeight), nearDistance, farDistance);
   return true;
 }
 

@@ -61,8 +61,7 @@ int SelectDrawTarget(int target) {
   if (!library.session || !library.session->GraphicsRunning()) return -1;
   if (target != kDrawTargetBackBuffer) return -1;
   library.session->BindDrawTarget();
-  library.camera =
-      DefaultCamera(library.session->ScreenWidth(), library.session->ScreenHeight());
+  library.camera = DefaultCamera(library.session->ScreenWidth(), library.session->ScreenHeight());
   return 0;
 }
 

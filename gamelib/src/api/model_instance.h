@@ -2,10 +2,9 @@
 // it (physics baked in), its animation state, its placement and its GPU copy.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "anim/model_animator.h"
 #include "anim/motion_clip.h"

@@ -32,24 +32,20 @@ void RunOnWorkers(size_t count, const Work& work) {
   for (std::thread& worker : workers) worker.join();
 }
 
-std::string LoadSummary(const ModelInstance& instance, long long milliseconds) {
+void LogLoad(const ModelInstance& instance, long long milliseconds) {
   const ModelData& model = *instance.asset->model;
-  std::string line = "loaded model " + instance.asset->file.string() + ": " +
-                     std::to_string(model.vertices.size()) + " vertices, " +
-                     std::to_string(model.indices.size() / 3) + " faces, " +
-                     std::to_string(model.materials.size()) + " materials, " +
-                     std::to_string(model.bones.size()) + " bones, " +
-                     std::to_string(model.morphs.size()) + " morphs, " +
-                     std::to_string(model.rigidBodies.size()) + " rigid bodies, " +
-                     std::to_string(instance.ownClips.size()) + " motions, " +
-                     std::to_string(milliseconds) + " ms";
+  LogLine("loaded model " + instance.asset->file.string() + ": " +
+          std::to_string(model.vertices.size()) + " vertices, " +
+          std::to_string(model.indices.size() / 3) + " faces, " +
+          std::to_string(model.materials.size()) + " materials, " +
+          std::to_string(model.bones.size()) + " bones, " + std::to_string(model.morphs.size()) +
+          " morphs, " + std::to_string(model.rigidBodies.size()) + " rigid bodies, " +
+          std::to_string(instance.ownClips.size()) + " motions, " +
+          std::to_string(instance.asset->missingTextures.size()) + " missing textures, " +
+          std::to_string(milliseconds) + " ms");
   for (size_t k = 0; k < instance.asset->motionFiles.size(); ++k) {
-    line += "\n  motion " + std::to_string(k) + ": " + instance.asset->motionFiles[k].string();
+    LogLine("  motion " + std::to_string(k) + ": " + instance.asset->motionFiles[k].string());
   }
-  for (const std::string& name : instance.asset->missingTextures) {
-    line += "\n  missing texture (drawn white): " + name;
-  }
-  return line;
 }
 
 }  // namespace
@@ -104,7 +100,7 @@ std::unique_ptr<ModelInstance> LoadModelInstance(const char* path) {
   instance->animator = std::make_unique<ModelAnimator>(model);
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
-  LogLine(LoadSummary(*instance, static_cast<long long>(elapsed.count())));
+  LogLoad(*instance, static_cast<long long>(elapsed.count()));
   return instance;
 }
 

@@ -36,8 +36,7 @@ std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int 
     SDL_Quit();
     return nullptr;
   }
-  std::unique_ptr<PlatformSession> session(
-      new PlatformSession(window, screenWidth, screenHeight));
+  std::unique_ptr<PlatformSession> session(new PlatformSession(window, screenWidth, screenHeight));
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
     LogLine(std::string("game pads unavailable: ") + SDL_GetError());
   }
@@ -50,10 +49,7 @@ std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int 
 }
 
 PlatformSession::PlatformSession(SDL_Window* window, int screenWidth, int screenHeight)
-    : window_(window),
-      screenWidth_(screenWidth),
-      screenHeight_(screenHeight),
-      pacer_(60.0) {}
+    : window_(window), screenWidth_(screenWidth), screenHeight_(screenHeight), pacer_(60.0) {}
 
 PlatformSession::~PlatformSession() {
   StopGraphics();

@@ -36,8 +36,8 @@ std::filesystem::path SingleInstanceLockPath(const std::filesystem::path& runtim
                                              std::string_view display) {
   std::string name = "gamelib-" + std::to_string(uid) + "-";
   for (const char c : display) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                       (c >= '0' && c <= '9') || c == '.' || c == '-';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '-';
     name += plain ? c : '_';
   }
   return runtimeDir / (name + ".lock");
