@@ -74,9 +74,7 @@ void ViewerFrame(benchmark::State& state) {
   PlaceCamera({0.0f, 9.0f, -22.0f}, {0.0f, 10.0f, 0.0f});
 
   float time = 0.0f;
-  uint64_t frames = 0;
-  const uint64_t before = allocations.load();
-  for (auto _ : state) {
+  const auto frame = [&] {
     ClearDrawTarget();
     Vector3 position = ModelPosition(character);
     SetAnimationTime(character, attach, time);
@@ -86,6 +84,13 @@ void ViewerFrame(benchmark::State& state) {
     if (ReadInputState(kInputKeyboardAndPad1) == kInputRight) position.x += 0.5f;
     SetModelPosition(character, position);
     time = time + 0.4f >= total ? 0.0f : time + 0.4f;
+  };
+  // The first frame may set up what drawing needs once (shaders, buffers); it is not counted.
+  frame();
+  uint64_t frames = 0;
+  const uint64_t before = allocations.load();
+  for (auto _ : state) {
+    frame();
     ++frames;
   }
   state.counters["allocs_per_frame"] =

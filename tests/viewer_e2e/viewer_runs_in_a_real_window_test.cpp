@@ -251,9 +251,8 @@ TEST_F(ViewerInARealWindow, HoldingRightMovesTheCharacterRightAndUpWithLeftMoves
   WaitForFrames(window, 2);
   const Silhouette both = FindCharacter(display_->Capture(window), stage);
   EXPECT_NEAR(both.centreX, before.centreX, 12.0);
-  EXPECT_NEAR(static_cast<double>(both.pixels), static_cast<double>(before.pixels),
-              0.25 * static_cast<double>(before.pixels))
-      << "moving away or closer would change its size";
+  // Six frames of Up alone would take it 3 units further away, its feet some 20 pixels higher.
+  EXPECT_NEAR(both.bottom, before.bottom, 6);
 
   // One frame of Right is 0.5 units, some 9 pixels at the character's distance.
   Keys("keydown", {"Right"});

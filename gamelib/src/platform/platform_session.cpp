@@ -94,7 +94,18 @@ void PlatformSession::StartGraphics() {
     LogLine("offscreen screen unavailable: drawing straight to the window");
   }
   pacer_ = FramePacer(RefreshRate());
+  // Show the cleared screen at once rather than whatever the window held.
   ClearDrawTarget();
+  CopyTargetToWindow();
+  SDL_GL_SwapWindow(window_);
+  target_.Bind();
+}
+
+void PlatformSession::CopyTargetToWindow() const {
+  int width = 0;
+  int height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  if (target_.Valid()) target_.CopyToWindow(width, height);
 }
 
 void PlatformSession::StopGraphics() {
@@ -160,10 +171,7 @@ void PlatformSession::ClearDrawTarget() const {
 
 void PlatformSession::Present() {
   if (!GraphicsRunning()) return;
-  int width = 0;
-  int height = 0;
-  SDL_GL_GetDrawableSize(window_, &width, &height);
-  if (target_.Valid()) target_.CopyToWindow(width, height);
+  CopyTargetToWindow();
   // Finish drawing first, so the time the swap takes is the driver's wait alone.
   glFinish();
   const auto swapStart = FramePacer::Clock::now();

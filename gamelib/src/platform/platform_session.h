@@ -51,6 +51,7 @@ class PlatformSession {
   PlatformSession(SDL_Window* window, int screenWidth, int screenHeight);
   void StartGraphics();
   void StopGraphics();
+  void CopyTargetToWindow() const;
   void HandleWaitingEvents();
   void TakeFocus();
   double RefreshRate() const;
