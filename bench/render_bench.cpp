@@ -2,24 +2,20 @@
 // tatami room, both at rest, the character's pose changing every frame (bones, morph deltas and
 // materials uploaded each time). Needs GAMELIB_MODELS.
 //
-//   RendererCpu    CPU time of the calling thread inside Renderer::Draw for both models. Mesa's
-//                  GL thread is switched on so that the software renderer's own work (vertex
-//                  shading included) runs on its worker thread, as a GPU's would run elsewhere;
-//                  what is left is the renderer, GL call marshalling and buffer copies.
+//   RendererCpu    CPU time of the calling thread inside Renderer::Draw for both models (waits
+//                  excluded). With Mesa's software renderer this includes its vertex processing,
+//                  which runs inside the draw calls; a profile separates the renderer's own part.
 //   WholeFrame     clear, draw both, glFinish: the picture finished by the software renderer.
 #include <benchmark/benchmark.h>
-
 #include <epoxy/gl.h>
-
 #include <time.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "assets/model_loader.h"
 #include "core/log.h"
@@ -31,7 +27,7 @@ namespace {
 using namespace gamelib;
 
 struct SceneModel {
-  ModelAsset asset;
+  ModelAsset asset{};
   MorphLayout layout;
   Pose pose;
   std::unique_ptr<GpuModel> gpu;
@@ -95,10 +91,8 @@ double ThreadCpuSeconds() {
 }
 
 void RendererCpu(benchmark::State& state) {
-  setenv("mesa_glthread", "true", 1);
   std::string why;
   const std::unique_ptr<Scene> scene = MakeScene(why);
-  unsetenv("mesa_glthread");
   if (!scene) {
     state.SkipWithError(why.c_str());
     return;

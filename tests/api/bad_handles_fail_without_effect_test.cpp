@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "common/test_models.h"
@@ -120,9 +123,21 @@ TEST_F(RunningLibrary, BadHandlesAndIndicesLeaveTheLoadedModelAsItWas) {
   EXPECT_EQ(AttachAnimation(model, 0, -1, 0), 0);
 }
 
-TEST_F(RunningLibrary, MissingFilesAndMissingMotionsGiveMinusOne) {
+std::string ReadLog() {
+  std::ifstream in("Log.txt", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(RunningLibrary, MissingFilesAndMissingMotionsGiveMinusOneAndTheLogSaysWhy) {
   EXPECT_EQ(LoadModel("absent/absent.pmd"), -1);
   EXPECT_EQ(LoadModel(nullptr), -1);
+  const std::string log = ReadLog();
+  EXPECT_NE(log.find("GameLib starting"), std::string::npos) << log;
+  EXPECT_NE(log.find("model load failed: " + (root_ / "absent" / "absent.pmd").string()),
+            std::string::npos)
+      << log;
   const int later = LoadModel("later/mei.pmd");
   ASSERT_GE(later, 0);
   // Motion 001 exists but 000 does not: the model has no animation at all.

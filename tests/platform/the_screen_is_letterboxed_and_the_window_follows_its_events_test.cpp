@@ -62,5 +62,18 @@ TEST(WindowActivity, ActiveOnlyWithTheFocusAndNotMinimisedClosedForGood) {
   EXPECT_TRUE(quitting.closed);
 }
 
+TEST(WindowActivity, AltF4ClosesTheWindowAndF4AloneDoesNot) {
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.windowID = 7;
+  key.key.keysym.scancode = SDL_SCANCODE_F4;
+  WindowActivity activity;
+  ApplyWindowEvent(key, 7, activity);
+  EXPECT_FALSE(activity.closed);
+  key.key.keysym.mod = KMOD_LALT;
+  ApplyWindowEvent(key, 7, activity);
+  EXPECT_TRUE(activity.closed);
+}
+
 }  // namespace
 }  // namespace gamelib

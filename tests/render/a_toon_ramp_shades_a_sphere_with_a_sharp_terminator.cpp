@@ -2,9 +2,8 @@
 // split where the surface turns away from the default light.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <optional>
 
 #include "picture_compare.h"
 #include "render/light.h"
@@ -66,9 +65,8 @@ TEST_P(ToonSphere, ShowsTheRampsTwoTonesSplitWhereTheLightGrazes) {
   ASSERT_FALSE(picture.rgba.empty());
 
   const glm::vec3 toward = glm::normalize(-kDefaultLight.direction);
-  const glm::vec3 base = glm::clamp(glm::vec3(material.diffuse) * kDefaultLight.color +
-                                        material.ambient,
-                                    0.0f, 1.0f);
+  const glm::vec3 base =
+      glm::clamp(glm::vec3(material.diffuse) * kDefaultLight.color + material.ambient, 0.0f, 1.0f);
   int lit = 0, shadowed = 0, wrong = 0;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {

@@ -15,7 +15,8 @@ class PoseUpload : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     if (IsSkipped()) return;
-    AddQuad(model_, FlatMaterial(glm::vec3(1.0f)), {{{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}}});
+    AddQuad(model_, FlatMaterial(glm::vec3(1.0f)),
+            {{{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}}});
     // A morph moving the top-right corner (vertex 1) up and right.
     Morph morph;
     morph.type = MorphType::Vertex;

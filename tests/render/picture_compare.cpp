@@ -52,7 +52,8 @@ std::optional<PixelImage> ReadPng(const std::filesystem::path& file) {
   int channels = 0;
   stbi_uc* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
   if (pixels == nullptr) return std::nullopt;
-  PixelImage image{width, height, std::vector<uint8_t>(pixels, pixels + size_t(width) * height * 4)};
+  PixelImage image{width, height,
+                   std::vector<uint8_t>(pixels, pixels + size_t(width) * height * 4)};
   stbi_image_free(pixels);
   return image;
 }
@@ -100,8 +101,8 @@ void ExpectMatchesReference(const PixelImage& picture, const std::string& name,
   for (size_t i = 0; i < picture.rgba.size(); i += 4) {
     int pixelDifference = 0;
     for (size_t c = 0; c < 4; ++c) {
-      pixelDifference = std::max(pixelDifference, std::abs(int(picture.rgba[i + c]) -
-                                                           int(expected->rgba[i + c])));
+      pixelDifference = std::max(pixelDifference,
+                                 std::abs(int(picture.rgba[i + c]) - int(expected->rgba[i + c])));
     }
     largest = std::max(largest, pixelDifference);
     const bool differs = pixelDifference > tolerance.channel;

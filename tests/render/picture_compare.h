@@ -7,18 +7,17 @@
 #pragma once
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "render/headless_target.h"
 
 namespace gamelib::testing {
 
 struct PictureTolerance {
-  int channel = 8;                  // largest difference that still counts as equal
-  double differingShare = 0.002;    // share of pixels allowed to differ by more
+  int channel = 8;                // largest difference that still counts as equal
+  double differingShare = 0.002;  // share of pixels allowed to differ by more
 };
 
 // Adds a test failure when `picture` does not match reference `name` (a PNG file name).

@@ -1,6 +1,7 @@
 // The real models at rest, from the viewer's camera: each matches its kept picture, every
 // material with a readable texture shows it, a missing texture draws white, and no shader result
 // is NaN.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,9 +95,7 @@ TEST_P(RealModel, MatchesItsKeptPicture) {
   UseTarget(kWidth, kHeight);
   Upload();
   const PixelImage picture = Draw();
-  const std::filesystem::path look = std::filesystem::path(GAMELIB_BINARY_DIR) /
-                                     (std::string("real_model_") + GetParam().name + ".png");
-  WritePng(look, picture);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   ExpectMatchesReference(HalfSize(picture), std::string("real_") + GetParam().name + ".png");
 }
 
@@ -139,13 +138,12 @@ TEST_P(RealModel, HasNoNaNInItsPicture) {
   EXPECT_EQ(notFinite, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, RealModel,
-                         ::testing::Values(RealModelCase{"Mei", "mei/mei.pmd", {}},
-                                           RealModelCase{"GeneLight", "gene_light/Gene_light.pmx",
-                                                         {5, 6, 10}},
-                                           RealModelCase{"TatamiRoom",
-                                                         "tatami_room/tatami_room.pmd", {19}}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Models, RealModel,
+    ::testing::Values(RealModelCase{"Mei", "mei/mei.pmd", {}},
+                      RealModelCase{"GeneLight", "gene_light/Gene_light.pmx", {5, 6, 10}},
+                      RealModelCase{"TatamiRoom", "tatami_room/tatami_room.pmd", {19}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 using MeiModel = RealModel;
 

@@ -1,5 +1,7 @@
 #include "render_fixtures.h"
 
+#include <epoxy/gl.h>
+
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -120,8 +122,8 @@ ViewSetup Camera(glm::vec3 eye, glm::vec3 target, float fovDegrees, int width, i
                  float near, float far) {
   ViewSetup view;
   view.view = glm::lookAtLH(eye, target, glm::vec3(0, 1, 0));
-  view.projection = glm::perspectiveLH_ZO(glm::radians(fovDegrees),
-                                          float(width) / float(height), near, far);
+  view.projection =
+      glm::perspectiveLH_ZO(glm::radians(fovDegrees), float(width) / float(height), near, far);
   view.viewportWidth = width;
   view.viewportHeight = height;
   return view;
@@ -153,6 +155,7 @@ PixelImage RenderTest::Render(const ModelAsset& asset, const Pose& pose, const V
   if (!gpu) return {};
   target_->Clear(kBackground);
   renderer_->Draw(*gpu, pose, world, view);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   return target_->ReadPixels();
 }
 

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "anim/pose.h"
 #include "assets/model_asset.h"
@@ -26,7 +25,8 @@ int32_t AddSphere(ModelData& model, const Material& material, glm::vec3 centre, 
                   int rings = 32, int segments = 64);
 // Corners clockwise as seen from the front (top-left, top-right, bottom-right, bottom-left), UVs
 // (0,0) (1,0) (1,1) (0,1) in that order.
-int32_t AddQuad(ModelData& model, const Material& material, const std::array<glm::vec3, 4>& corners);
+int32_t AddQuad(ModelData& model, const Material& material,
+                const std::array<glm::vec3, 4>& corners);
 
 TextureImage SolidImage(glm::u8vec4 color, int width = 4, int height = 4);
 // A 32 x 32 toon ramp: `top` over the upper half, `bottom` over the lower half.

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(LinearBlends, BentBar,
 struct TwistCase {
   const char* name;
   DeformType deform;
-  float lowestThickness;   // of the bar at the joint, relative to its rest thickness
+  float lowestThickness;  // of the bar at the joint, relative to its rest thickness
   float highestThickness;
 };
 
@@ -167,12 +167,11 @@ TEST_P(TwistedBar, KeepsOrLosesItsThicknessAtTheJoint) {
   ExpectMatchesReference(twisted, std::string("bar_twisted_") + GetParam().name + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Deforms, TwistedBar,
-    ::testing::Values(TwistCase{"Bdef2", DeformType::Bdef2, 0.2f, 0.45f},
-                      TwistCase{"Sdef", DeformType::Sdef, 0.95f, 1.35f},
-                      TwistCase{"Qdef", DeformType::Qdef, 0.95f, 1.35f}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Deforms, TwistedBar,
+                         ::testing::Values(TwistCase{"Bdef2", DeformType::Bdef2, 0.2f, 0.45f},
+                                           TwistCase{"Sdef", DeformType::Sdef, 0.95f, 1.35f},
+                                           TwistCase{"Qdef", DeformType::Qdef, 0.95f, 1.35f}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace gamelib::testing

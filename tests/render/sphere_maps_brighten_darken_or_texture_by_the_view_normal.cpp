@@ -18,8 +18,8 @@ constexpr glm::ivec3 kBase{128, 128, 128};
 // Quadrants: top-left red, top-right green, bottom-left blue, bottom-right grey.
 TextureImage QuadrantImage() {
   TextureImage image = SolidImage({0, 0, 0, 255}, 64, 64);
-  const glm::u8vec4 colors[4] = {{200, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 200, 255},
-                                 {200, 200, 200, 255}};
+  const glm::u8vec4 colors[4] = {
+      {200, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 200, 255}, {200, 200, 200, 255}};
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
       const glm::u8vec4 c = colors[(y / 32) * 2 + x / 32];
@@ -71,7 +71,7 @@ TEST_P(SphereMap, CombinesTheMapsQuadrantFacingEachWayWithTheColour) {
       const std::optional<glm::vec3> n = NormalUnderPixel(view, x, y);
       // The camera looks along +Z from the front, so view and world normals agree.
       if (!n || -n->z < 0.5f || std::abs(n->x) < 0.2f || std::abs(n->y) < 0.2f) continue;
-      const glm::ivec3 sphere = QuadrantColor(n->x < 0.0f, n->y > 0.0f);
+      const glm::ivec3 sphere = QuadrantColor(n->x<0.0f, n->y> 0.0f);
       const glm::ivec3 expected = GetParam().expected(kBase, sphere);
       const glm::ivec3 actual(PixelAt(picture, x, y));
       ++checked;
@@ -83,18 +83,17 @@ TEST_P(SphereMap, CombinesTheMapsQuadrantFacingEachWayWithTheColour) {
   ExpectMatchesReference(picture, std::string("sphere_map_") + GetParam().name + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, SphereMap,
-    ::testing::Values(
-        SphereCase{"Add", SphereMode::Add,
-                   [](glm::ivec3 base, glm::ivec3 sphere) {
-                     return glm::min(base + sphere, glm::ivec3(255));
-                   }},
-        SphereCase{"Multiply", SphereMode::Multiply,
-                   [](glm::ivec3 base, glm::ivec3 sphere) {
-                     return (base * sphere + 127) / 255;
-                   }}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, SphereMap,
+                         ::testing::Values(SphereCase{"Add", SphereMode::Add,
+                                                      [](glm::ivec3 base, glm::ivec3 sphere) {
+                                                        return glm::min(base + sphere,
+                                                                        glm::ivec3(255));
+                                                      }},
+                                           SphereCase{"Multiply", SphereMode::Multiply,
+                                                      [](glm::ivec3 base, glm::ivec3 sphere) {
+                                                        return (base * sphere + 127) / 255;
+                                                      }}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A quad showing the quadrant image, through its UV or through the first additional UV: the
 // image's top-left lands at the quad's top-left corner, as the files store UVs.
@@ -120,9 +119,10 @@ TEST_P(TexturedQuad, ShowsTheImageTopLeftAtItsTopLeft) {
   const ViewSetup view = Camera({0, 0, -4}, {0, 0, 0}, 40.0f, 96, 96);
   const PixelImage picture = Render(AssetOf(model, {QuadrantImage()}), view);
   ASSERT_FALSE(picture.rgba.empty());
-  for (const auto& [point, left, top] :
-       {std::tuple{glm::vec3(-0.5f, 0.5f, 0), true, true}, {glm::vec3(0.5f, 0.5f, 0), false, true},
-        {glm::vec3(-0.5f, -0.5f, 0), true, false}, {glm::vec3(0.5f, -0.5f, 0), false, false}}) {
+  for (const auto& [point, left, top] : {std::tuple{glm::vec3(-0.5f, 0.5f, 0), true, true},
+                                         {glm::vec3(0.5f, 0.5f, 0), false, true},
+                                         {glm::vec3(-0.5f, -0.5f, 0), true, false},
+                                         {glm::vec3(0.5f, -0.5f, 0), false, false}}) {
     const glm::ivec2 pixel(ToPixel(view, glm::mat4(1.0f), point));
     EXPECT_EQ(glm::ivec3(PixelAt(picture, pixel.x, pixel.y)), QuadrantColor(left, top))
         << "at " << point.x << ", " << point.y;

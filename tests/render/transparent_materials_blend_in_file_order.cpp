@@ -27,7 +27,8 @@ TEST_P(Blending, HalfTransparentQuadsShowWhatWasDrawnBeforeThem) {
   ModelData model;
   const float a = order.firstDepth;
   const float b = order.secondDepth;
-  AddQuad(model, FlatMaterial(kRed, 0.5f), {{{-1.5f, 1, a}, {0.5f, 1, a}, {0.5f, -1, a}, {-1.5f, -1, a}}});
+  AddQuad(model, FlatMaterial(kRed, 0.5f),
+          {{{-1.5f, 1, a}, {0.5f, 1, a}, {0.5f, -1, a}, {-1.5f, -1, a}}});
   AddQuad(model, FlatMaterial(kGreen, 0.5f),
           {{{-0.5f, 1, b}, {1.5f, 1, b}, {1.5f, -1, b}, {-0.5f, -1, b}}});
   const ViewSetup view = Camera({0, 0, -5}, {0, 0, 0}, 50.0f, 96, 96);
@@ -80,8 +81,9 @@ TEST_P(Culling, AOneSidedQuadIsSeenOnlyFromTheFront) {
   const PixelImage picture = Render(AssetOf(model), view);
   ASSERT_FALSE(picture.rgba.empty());
   const glm::ivec3 centre(PixelAt(picture, 48, 48));
-  const glm::ivec3 expected = GetParam().drawn ? glm::ivec3(255, 0, 0)
-                                               : glm::ivec3(glm::round(glm::vec3(kBackground) * 255.0f));
+  const glm::ivec3 expected = GetParam().drawn
+                                  ? glm::ivec3(255, 0, 0)
+                                  : glm::ivec3(glm::round(glm::vec3(kBackground) * 255.0f));
   EXPECT_EQ(centre, expected);
 }
 

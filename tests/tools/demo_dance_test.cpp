@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "anim/model_animator.h"
 #include "character_model.h"
+#include "character_skeleton.h"
 #include "dance_motion.h"
 
 namespace gamelib::demo {
@@ -56,6 +58,30 @@ TEST(DemoDance, EndsInThePoseItStartsIn) {
   for (const MorphTrack& track : Dance().morphTracks) {
     EXPECT_EQ(track.keys.front().weight, track.keys.back().weight) << track.name;
   }
+}
+
+TEST(DemoDance, PosesTheCharacterAtItsEndAsAtItsStartIkIncluded) {
+  auto character = std::make_shared<const ModelData>(BuildCharacter());
+  ModelAnimator animator(character);
+  const int slot = animator.Attach(BindMotion(*character, std::make_shared<MotionData>(Dance())));
+  ASSERT_TRUE(animator.SetTime(slot, 0.0f));
+  const Pose start = animator.CurrentPose();
+  // Half-way the right arm is up, so the pose does change in between.
+  ASSERT_TRUE(animator.SetTime(slot, 0.5f * static_cast<float>(Dance().totalFrames)));
+  const int32_t hand = BoneIndex(*character, "右手首");
+  EXPECT_GT(animator.CurrentPose().globals[hand][3].y, start.globals[hand][3].y + 5.0f);
+  ASSERT_TRUE(animator.SetTime(slot, static_cast<float>(Dance().totalFrames)));
+  const Pose& end = animator.CurrentPose();
+  ASSERT_EQ(end.globals.size(), start.globals.size());
+  for (size_t b = 0; b < start.globals.size(); ++b) {
+    for (int column = 0; column < 4; ++column) {
+      for (int row = 0; row < 4; ++row) {
+        ASSERT_NEAR(end.globals[b][column][row], start.globals[b][column][row], 1e-4f)
+            << character->bones[b].name;
+      }
+    }
+  }
+  EXPECT_EQ(end.morphWeights, start.morphWeights);
 }
 
 TEST(DemoDance, EasesEverySpanWithItsOwnCurve) {

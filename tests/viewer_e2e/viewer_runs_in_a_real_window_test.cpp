@@ -325,18 +325,25 @@ TEST_F(ViewerInARealWindow, FocusElsewhereFreezesThePictureAndFocusBackResumesIt
   EXPECT_TRUE(changed) << "the animation did not resume";
 }
 
-TEST_F(ViewerInARealWindow, ClosingTheWindowEndsTheProcessWithCode0) {
+TEST_F(ViewerInARealWindow, ClosingTheWindowOrAltF4EndsTheProcessWithCode0) {
   const fs::path scene = Scene("scene", true);
-  auto viewer = StartViewer(scene);
-  const Window window = WaitForWindow(*viewer);
-  ASSERT_NE(window, 0u);
-  WaitForFrames(window, 2);
-  display_->RequestClose(window);
-  const std::optional<int> code = viewer->WaitForExit(milliseconds(10000));
-  ASSERT_TRUE(code.has_value()) << "the viewer did not end";
-  EXPECT_EQ(*code, 0);
-  EXPECT_TRUE(display_->WindowsNamed(kCaption).empty());
-  EXPECT_NE(ReadFile(scene / "Log.txt").find("GameLib ended"), std::string::npos);
+  for (const bool altF4 : {false, true}) {
+    SCOPED_TRACE(altF4 ? "Alt+F4" : "close box");
+    auto viewer = StartViewer(scene);
+    const Window window = WaitForWindow(*viewer);
+    ASSERT_NE(window, 0u);
+    WaitForFrames(window, 2);
+    if (altF4) {
+      Keys("key", {"alt+F4"});
+    } else {
+      display_->RequestClose(window);
+    }
+    const std::optional<int> code = viewer->WaitForExit(milliseconds(10000));
+    ASSERT_TRUE(code.has_value()) << "the viewer did not end";
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(display_->WindowsNamed(kCaption).empty());
+    EXPECT_NE(ReadFile(scene / "Log.txt").find("GameLib ended"), std::string::npos);
+  }
 }
 
 }  // namespace

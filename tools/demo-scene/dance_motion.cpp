@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/text.h"
+
 namespace gamelib::demo {
 namespace {
 
@@ -19,6 +21,9 @@ glm::quat Turn(float xDegrees, float yDegrees, float zDegrees) {
          glm::angleAxis(glm::radians(xDegrees), glm::vec3(1.0f, 0.0f, 0.0f)) *
          glm::angleAxis(glm::radians(zDegrees), glm::vec3(0.0f, 0.0f, 1.0f));
 }
+
+// Motion names are matched against models as CP932 bytes.
+std::string RawName(std::string_view name) { return Utf8ToCp932(name); }
 
 class MotionBuilder {
  public:
@@ -42,7 +47,7 @@ class MotionBuilder {
         return;
       }
     }
-    motion_.morphTracks.push_back({std::string(name), std::string(), {{frame, weight}}});
+    motion_.morphTracks.push_back({std::string(name), RawName(name), {{frame, weight}}});
   }
 
  private:
@@ -50,7 +55,7 @@ class MotionBuilder {
     for (BoneTrack& track : motion_.boneTracks) {
       if (track.name == name) return track;
     }
-    motion_.boneTracks.push_back({std::string(name), std::string(), {}});
+    motion_.boneTracks.push_back({std::string(name), RawName(name), {}});
     return motion_.boneTracks.back();
   }
 
@@ -174,7 +179,7 @@ MotionData BuildDanceMotion() {
   PropertyKey property;
   property.frame = 0;
   for (std::string_view ik : {"左足ＩＫ", "右足ＩＫ", "左つま先ＩＫ", "右つま先ＩＫ"}) {
-    property.ik.push_back({std::string(ik), std::string(), true});
+    property.ik.push_back({std::string(ik), RawName(ik), true});
   }
   motion.propertyKeys.push_back(property);
   motion.totalFrames = kDanceFrames;

@@ -1,5 +1,5 @@
 // The library's lifetime, window mode, drawing target, frame calls and input.
-#include <filesystem>
+#include <string>
 
 #include "api/library_state.h"
 #include "core/log.h"
@@ -80,9 +80,9 @@ int ClearDrawTarget() {
 
 int PresentFrame() {
   LibraryState& library = Library();
-  if (!library.session || !library.session->GraphicsRunning()) return -1;
+  if (!library.session) return -1;
   library.session->Present();
-  return 0;
+  return library.session->GraphicsRunning() ? 0 : -1;
 }
 
 int ReadInputState(int source) {

@@ -1,5 +1,8 @@
 #include "api/library_state.h"
 
+#include <chrono>
+#include <string>
+
 #include "core/log.h"
 
 namespace gamelib {
@@ -11,8 +14,12 @@ LibraryState& Library() {
 
 void UploadModel(LibraryState& library, ModelInstance& model) {
   if (!library.renderer) return;
+  const auto start = std::chrono::steady_clock::now();
   model.gpu = library.renderer->Upload(*model.asset, model.animator->Layout());
-  if (!model.gpu) LogLine("model upload failed: " + model.asset->file.string());
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  LogLine((model.gpu ? "uploaded model " : "model upload failed: ") + model.asset->file.string() +
+          " (" + std::to_string(elapsed.count()) + " ms)");
 }
 
 void StartRenderer(LibraryState& library) {

@@ -170,7 +170,12 @@ void PlatformSession::ClearDrawTarget() const {
 }
 
 void PlatformSession::Present() {
-  if (!GraphicsRunning()) return;
+  if (!GraphicsRunning()) {
+    // Nothing to show, but the frame loop keeps its pace instead of spinning.
+    const auto now = FramePacer::Clock::now();
+    SleepUntil(pacer_.NextFrameStart(now, now));
+    return;
+  }
   CopyTargetToWindow();
   // Finish drawing first, so the time the swap takes is the driver's wait alone.
   glFinish();

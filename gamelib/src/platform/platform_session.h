@@ -40,7 +40,8 @@ class PlatformSession {
 
   void BindDrawTarget() const;
   void ClearDrawTarget() const;
-  // Shows the frame and paces to the display's refresh where the driver does not.
+  // Shows the frame and paces to the display's refresh where the driver does not (and also
+  // while graphics is stopped, so a frame loop never spins).
   void Present();
 
   int InputBits(int source) const { return input_->Bits(source); }

@@ -9,6 +9,12 @@ bool ApplyWindowEvent(const SDL_Event& event, uint32_t windowId, WindowActivity&
     activity.closed = true;
     return false;
   }
+  // Alt+F4 closes the window, also where no window manager does it.
+  if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F4 &&
+      (event.key.keysym.mod & KMOD_ALT) != 0 && event.key.windowID == windowId) {
+    activity.closed = true;
+    return false;
+  }
   if (event.type != SDL_WINDOWEVENT || event.window.windowID != windowId) return false;
   switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:

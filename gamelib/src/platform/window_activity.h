@@ -1,6 +1,6 @@
 // WindowActivity: whether the library's window can run frames, followed from its events.
 // The window is active while it has the input focus and is not minimised; once closed (close box,
-// Alt+F4, the window manager, a quit request) it stays closed.
+// Alt+F4 pressed in it, the window manager, a quit request) it stays closed.
 #pragma once
 
 #include <cstdint>

@@ -112,7 +112,8 @@ bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned 
   additionalUvStride_ = model.additionalUvCount;
   GLint maxTexels = 0;
   glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
-  const size_t largest = std::max({(boneCount_ + 1) * 4, slotCount_ * std::max(1, additionalUvStride_)});
+  const size_t largest =
+      std::max({(boneCount_ + 1) * 4, slotCount_ * std::max(1, additionalUvStride_)});
   if (largest > static_cast<size_t>(maxTexels)) return Refuse("too many bones or morphed vertices");
 
   const std::vector<GpuVertex> vertices = BuildGpuVertices(model, layout);

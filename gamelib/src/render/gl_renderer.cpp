@@ -3,9 +3,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <string>
-
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "core/log.h"
 #include "render/gl_model.h"

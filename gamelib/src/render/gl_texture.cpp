@@ -13,8 +13,7 @@ namespace {
 bool Uploadable(const TextureImage& image) {
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-  return image.width > 0 && image.height > 0 && image.width <= maxSize &&
-         image.height <= maxSize &&
+  return image.width > 0 && image.height > 0 && image.width <= maxSize && image.height <= maxSize &&
          image.rgba.size() == size_t(image.width) * size_t(image.height) * 4;
 }
 

@@ -15,8 +15,8 @@ std::array<Influence, 4> Influences(const Vertex& v) {
       return {{{v.bones[0], 1.0f}, {-1, 0.0f}, {-1, 0.0f}, {-1, 0.0f}}};
     case DeformType::Bdef2:
     case DeformType::Sdef:
-      return {{{v.bones[0], v.weights[0]}, {v.bones[1], 1.0f - v.weights[0]}, {-1, 0.0f},
-               {-1, 0.0f}}};
+      return {
+          {{v.bones[0], v.weights[0]}, {v.bones[1], 1.0f - v.weights[0]}, {-1, 0.0f}, {-1, 0.0f}}};
     case DeformType::Bdef4:
     case DeformType::Qdef:
       break;

@@ -28,8 +28,7 @@ bool Fail(const std::string& what) {
 // The first config that can back an OpenGL context; surfaceless contexts draw only into FBOs,
 // so any surface type will do (the default would ask for windows, which this display lacks).
 EGLConfig ChooseConfig(EGLDisplay display) {
-  const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, 0,
-                               EGL_NONE};
+  const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1) return nullptr;
@@ -38,8 +37,7 @@ EGLConfig ChooseConfig(EGLDisplay display) {
 
 }  // namespace
 
-std::unique_ptr<HeadlessTarget> HeadlessTarget::Create(int width, int height,
-                                                       ColorFormat format) {
+std::unique_ptr<HeadlessTarget> HeadlessTarget::Create(int width, int height, ColorFormat format) {
   if (width <= 0 || height <= 0) {
     LogLine("Headless rendering unavailable: the target size must be positive");
     return nullptr;
@@ -56,8 +54,8 @@ bool HeadlessTarget::Init() {
   if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
     return Fail("EGL_MESA_platform_surfaceless is missing");
   }
-  egl_->display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY,
-                                           nullptr);
+  egl_->display =
+      eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (egl_->display == EGL_NO_DISPLAY) return Fail("no surfaceless display");
   EGLint major = 0;
   EGLint minor = 0;

@@ -6,10 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace gamelib {
 
@@ -26,8 +25,8 @@ struct FloatPixelImage {
 };
 
 enum class ColorFormat : uint8_t {
-  Rgba8,     // what a window shows
-  Rgba32F,   // unclamped floats, e.g. to find NaN in shader results
+  Rgba8,    // what a window shows
+  Rgba32F,  // unclamped floats, e.g. to find NaN in shader results
 };
 
 class HeadlessTarget {

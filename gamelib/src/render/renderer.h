@@ -5,9 +5,8 @@
 // look-at and the projection maps depth to 0 (near) .. 1 (far).
 #pragma once
 
-#include <memory>
-
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "anim/pose.h"
 #include "assets/model_asset.h"

@@ -1,0 +1,66 @@
+#include "pose_times.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace gamelib::tools {
+namespace {
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string FramesText(double frames) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, frames);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::optional<TimeRequest> ParseTimeRequest(std::string_view text, std::string& error) {
+  TimeRequest request;
+  if (text == "all") {
+    request.all = true;
+    return request;
+  }
+  for (size_t start = 0;;) {
+    const size_t comma = text.find(',', start);
+    const std::string_view entry =
+        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    if (entry.empty()) {
+      error = "--at " + Quoted(text) + ": a time is missing (expected T1,T2,... or all)";
+      return std::nullopt;
+    }
+    double time = 0.0;
+    const auto [end, status] = std::from_chars(entry.data(), entry.data() + entry.size(), time);
+    if (status != std::errc() || end != entry.data() + entry.size() || !std::isfinite(time)) {
+      error = "--at: " + Quoted(entry) + " is not a time in frames";
+      return std::nullopt;
+    }
+    if (time < 0.0) {
+      error = "--at: " + Quoted(entry) + " is before frame 0";
+      return std::nullopt;
+    }
+    request.times.push_back(time);
+    if (comma == std::string_view::npos) return request;
+    start = comma + 1;
+  }
+}
+
+std::optional<std::vector<double>> ResolveTimes(const TimeRequest& request, double totalFrames,
+                                                std::string& error) {
+  if (!request.all) {
+    for (const double time : request.times) {
+      if (time > totalFrames) {
+        error = "--at: frame " + FramesText(time) + " is after the end of the motion (" +
+                FramesText(totalFrames) + " frames)";
+        return std::nullopt;
+      }
+    }
+    return request.times;
+  }
+  std::vector<double> frames;
+  for (double frame = 0.0; frame <= totalFrames; frame += 1.0) frames.push_back(frame);
+  return frames;
+}
+
+}  // namespace gamelib::tools
