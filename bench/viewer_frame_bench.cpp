@@ -1,5 +1,5 @@
 // One frame of the viewer through the library's public calls, headless (SDL's offscreen video
-// driver): clear, read the position, set the animation time, draw the stage and the character,
+// driver): pump, clear, read the position, set the animation time, draw the stage and the character,
 // read the input, write the position back. The present is left out: it paces to the display.
 // Needs GAMELIB_MODELS.
 //
@@ -75,6 +75,7 @@ void ViewerFrame(benchmark::State& state) {
 
   float time = 0.0f;
   const auto frame = [&] {
+    PumpMessages();
     ClearDrawTarget();
     Vector3 position = ModelPosition(character);
     SetAnimationTime(character, attach, time);

@@ -48,7 +48,7 @@ std::vector<uint8_t> SamplePmd(int lastSection) {
     uint8_t toon, edge;
     uint32_t indexCount;
     std::string_view texture;
-  } materials[3] = {{0.98f, 0, 1, 3, "\x83\x5C.bmp*env.SPA"},
+  } materials[3] = {{0.98f, 1, 1, 3, "\x83\x5C.bmp*env.SPA"},
                     {0.5f, 255, 0, 0, "only.sph"},
                     {1.0f, 3, 0, 0, "plain.png"}};
   w.U32(3);
@@ -202,8 +202,8 @@ TEST(PmdReader, MaterialNamesSplitAfterDecodingAndFlagsAreDerived) {
 
 TEST(PmdReader, ToonListEntriesBecomeSharedRampsOrTextures) {
   const ModelData m = Read(SamplePmd(14));
-  EXPECT_TRUE(m.materials[0].sharedToon);
-  EXPECT_EQ(m.materials[0].toon, 0);
+  EXPECT_TRUE(m.materials[0].sharedToon);  // "TOON02.BMP": the case does not matter
+  EXPECT_EQ(m.materials[0].toon, 1);
   EXPECT_FALSE(m.materials[1].sharedToon);  // 255: no toon
   EXPECT_EQ(m.materials[1].toon, -1);
   EXPECT_FALSE(m.materials[2].sharedToon);

@@ -136,6 +136,20 @@ glm::vec2 ToPixel(const ViewSetup& view, const glm::mat4& world, glm::vec3 point
           (0.5f - ndc.y * 0.5f) * float(view.viewportHeight)};
 }
 
+std::optional<glm::vec3> SphereNormalUnderPixel(const ViewSetup& view, glm::vec3 eye,
+                                                glm::vec3 centre, float radius, int x, int y) {
+  const glm::mat4 inverse = glm::inverse(view.projection * view.view);
+  const glm::vec2 ndc((float(x) + 0.5f) / float(view.viewportWidth) * 2.0f - 1.0f,
+                      1.0f - (float(y) + 0.5f) / float(view.viewportHeight) * 2.0f);
+  const glm::vec4 far = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+  const glm::vec3 dir = glm::normalize(glm::vec3(far) / far.w - eye);
+  const glm::vec3 offset = eye - centre;
+  const float b = glm::dot(offset, dir);
+  const float disc = b * b - (glm::dot(offset, offset) - radius * radius);
+  if (disc < 0.0f) return std::nullopt;
+  return (offset + (-b - std::sqrt(disc)) * dir) / radius;
+}
+
 void RenderTest::SetUp() { UseTarget(96, 96); }
 
 void RenderTest::UseTarget(int width, int height, ColorFormat format) {

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "anim/pose.h"
@@ -40,6 +41,10 @@ ViewSetup Camera(glm::vec3 eye, glm::vec3 target, float fovDegrees, int width, i
                  float near = 0.1f, float far = 1000.0f);
 // Where a model-space point lands on the picture, in pixels from the top-left.
 glm::vec2 ToPixel(const ViewSetup& view, const glm::mat4& world, glm::vec3 point);
+
+// The unit normal of a sphere seen through the centre of pixel (x, y) from `eye`, if it is hit.
+std::optional<glm::vec3> SphereNormalUnderPixel(const ViewSetup& view, glm::vec3 eye,
+                                                glm::vec3 centre, float radius, int x, int y);
 
 inline constexpr glm::vec4 kBackground{0.0f, 0.0f, 0.25f, 1.0f};
 

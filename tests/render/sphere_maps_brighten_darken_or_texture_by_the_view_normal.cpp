@@ -34,18 +34,6 @@ glm::ivec3 QuadrantColor(bool left, bool top) {
   return left ? glm::ivec3(0, 0, 200) : glm::ivec3(200, 200, 200);
 }
 
-std::optional<glm::vec3> NormalUnderPixel(const ViewSetup& view, int x, int y) {
-  const glm::mat4 inverse = glm::inverse(view.projection * view.view);
-  const glm::vec2 ndc((float(x) + 0.5f) / float(view.viewportWidth) * 2.0f - 1.0f,
-                      1.0f - (float(y) + 0.5f) / float(view.viewportHeight) * 2.0f);
-  const glm::vec4 far = inverse * glm::vec4(ndc, 1.0f, 1.0f);
-  const glm::vec3 dir = glm::normalize(glm::vec3(far) / far.w - kEye);
-  const float b = glm::dot(kEye, dir);
-  const float disc = b * b - (glm::dot(kEye, kEye) - kRadius * kRadius);
-  if (disc < 0.0f) return std::nullopt;
-  return (kEye + (-b - std::sqrt(disc)) * dir) / kRadius;
-}
-
 struct SphereCase {
   const char* name;
   SphereMode mode;
@@ -68,7 +56,8 @@ TEST_P(SphereMap, CombinesTheMapsQuadrantFacingEachWayWithTheColour) {
   int checked = 0, wrong = 0;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      const std::optional<glm::vec3> n = NormalUnderPixel(view, x, y);
+      const std::optional<glm::vec3> n =
+          SphereNormalUnderPixel(view, kEye, glm::vec3(0.0f), kRadius, x, y);
       // The camera looks along +Z from the front, so view and world normals agree.
       if (!n || -n->z < 0.5f || std::abs(n->x) < 0.2f || std::abs(n->y) < 0.2f) continue;
       const glm::ivec3 sphere = QuadrantColor(n->x<0.0f, n->y> 0.0f);

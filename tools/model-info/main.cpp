@@ -1,5 +1,7 @@
 // model-info FILE: prints the summary of a model (PMD, PMX) or motion (VMD) as JSON on standard
-// output. Exit code 0 on success, 1 when the file cannot be read, 2 for a wrong command line.
+// output. model-info MODEL [--motion MOTION|none] --at T1,T2,...|all: prints the model's posed
+// skeleton and morph weights at those motion frames instead. Exit code 0 on success, 1 when a file
+// cannot be read or used, 2 for a wrong command line (a bad time included).
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -7,25 +9,71 @@
 
 #include "core/log.h"
 #include "json_writer.h"
+#include "pose_json.h"
+#include "pose_source.h"
+#include "pose_times.h"
 #include "summary_json.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: model-info FILE\n";
+constexpr const char* kUsage =
+    "usage: model-info FILE\n"
+    "       model-info MODEL [--motion MOTION|none] --at T1,T2,...|all\n";
 
 struct Options {
   std::string file;
+  std::optional<std::string> motion;  // nullopt: the motion beside the model
+  std::optional<std::string> at;      // nullopt: print the summary
 };
 
 std::optional<Options> ParseArguments(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    std::optional<std::string>* value = argument == "--motion" ? &options.motion
+                                        : argument == "--at"   ? &options.at
+                                                               : nullptr;
+    if (value != nullptr) {
+      if (value->has_value() || i + 1 == argc) return std::nullopt;
+      *value = argv[++i];
+      continue;
+    }
     if (argument.starts_with("-") || !options.file.empty()) return std::nullopt;
     options.file = argument;
   }
-  if (options.file.empty()) return std::nullopt;
+  if (options.file.empty() || (options.motion && !options.at)) return std::nullopt;
   return options;
+}
+
+int Fail(int exitCode, const std::string& error) {
+  std::fprintf(stderr, "model-info: %s\n", error.c_str());
+  return exitCode;
+}
+
+int PrintSummary(const Options& options) {
+  // The library's own log lines would only repeat what the summary or the error says.
+  gamelib::SetLogToStderr(false);
+  gamelib::tools::JsonWriter json;
+  std::string error;
+  if (!gamelib::tools::WriteFileSummary(options.file, json, error)) return Fail(1, error);
+  std::fputs(json.Text().c_str(), stdout);
+  return 0;
+}
+
+// The library logs the load to standard error; standard output carries only the JSON.
+int PrintPoses(const Options& options) {
+  using namespace gamelib::tools;
+  std::string error;
+  const std::optional<TimeRequest> times = ParseTimeRequest(*options.at, error);
+  if (!times) return Fail(2, error);
+  PoseSource source;
+  if (!LoadPoseSource(options.file, options.motion, source, error)) return Fail(1, error);
+  if (!FitsMotion(*times, source.clip ? source.clip->totalTime : 0.0, error)) {
+    return Fail(2, error);
+  }
+  if (!WritePoses(source, *times, stdout, error)) return Fail(1, error);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Fail(1, "cannot write the output");
+  return 0;
 }
 
 }  // namespace
@@ -36,14 +84,5 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  // The library's own log lines would only repeat what the summary or the error says.
-  gamelib::SetLogToStderr(false);
-  gamelib::tools::JsonWriter json;
-  std::string error;
-  if (!gamelib::tools::WriteFileSummary(options->file, json, error)) {
-    std::fprintf(stderr, "model-info: %s\n", error.c_str());
-    return 1;
-  }
-  std::fputs(json.Text().c_str(), stdout);
-  return 0;
+  return options->at ? PrintPoses(*options) : PrintSummary(*options);
 }

@@ -6,7 +6,12 @@
 namespace gamelib::tools {
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
+}
 
 std::string FramesText(double frames) {
   char buffer[32];
@@ -24,8 +29,8 @@ std::optional<TimeRequest> ParseTimeRequest(std::string_view text, std::string& 
   }
   for (size_t start = 0;;) {
     const size_t comma = text.find(',', start);
-    const std::string_view entry =
-        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::string_view entry = text.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (entry.empty()) {
       error = "--at " + Quoted(text) + ": a time is missing (expected T1,T2,... or all)";
       return std::nullopt;
@@ -46,21 +51,15 @@ std::optional<TimeRequest> ParseTimeRequest(std::string_view text, std::string& 
   }
 }
 
-std::optional<std::vector<double>> ResolveTimes(const TimeRequest& request, double totalFrames,
-                                                std::string& error) {
-  if (!request.all) {
-    for (const double time : request.times) {
-      if (time > totalFrames) {
-        error = "--at: frame " + FramesText(time) + " is after the end of the motion (" +
-                FramesText(totalFrames) + " frames)";
-        return std::nullopt;
-      }
+bool FitsMotion(const TimeRequest& request, double totalFrames, std::string& error) {
+  for (const double time : request.times) {
+    if (time > totalFrames) {
+      error = "--at: frame " + FramesText(time) + " is after the end of the motion (" +
+              FramesText(totalFrames) + " frames)";
+      return false;
     }
-    return request.times;
   }
-  std::vector<double> frames;
-  for (double frame = 0.0; frame <= totalFrames; frame += 1.0) frames.push_back(frame);
-  return frames;
+  return true;
 }
 
 }  // namespace gamelib::tools

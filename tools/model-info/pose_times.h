@@ -9,16 +9,25 @@
 namespace gamelib::tools {
 
 struct TimeRequest {
-  bool all = false;          // every whole frame from 0 to the total time
+  bool all = false;           // every whole frame from 0 to the total time
   std::vector<double> times;  // otherwise these, in the order given
 };
 
 // Checks the text alone; on failure `error` names the bad entry and why.
 std::optional<TimeRequest> ParseTimeRequest(std::string_view text, std::string& error);
 
-// The frames to pose for a motion of `totalFrames` frames; nullopt (with `error`) when a time
-// lies after its end.
-std::optional<std::vector<double>> ResolveTimes(const TimeRequest& request, double totalFrames,
-                                                std::string& error);
+// False (with `error`) when a requested time lies after the end of a motion of `totalFrames`.
+bool FitsMotion(const TimeRequest& request, double totalFrames, std::string& error);
+
+// Calls visit(frame) for each requested frame in order. Frames are made one at a time, since
+// "all" on a long motion asks for very many.
+template <typename Visit>
+void ForEachTime(const TimeRequest& request, double totalFrames, Visit visit) {
+  if (!request.all) {
+    for (const double time : request.times) visit(time);
+    return;
+  }
+  for (double frame = 0.0; frame <= totalFrames; frame += 1.0) visit(frame);
+}
 
 }  // namespace gamelib::tools

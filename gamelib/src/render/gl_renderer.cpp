@@ -97,8 +97,7 @@ class GlRenderer final : public Renderer {
  private:
   void SetPassUniforms(const PassProgram& pass, const GlModel& model, const glm::mat4& modelView,
                        const ViewSetup& view) const;
-  void DrawShaded(const GlModel& model, const Pose& pose, const glm::mat4& modelView,
-                  const ViewSetup& view) const;
+  void DrawShaded(const GlModel& model, const glm::mat4& modelView, const ViewSetup& view) const;
   void DrawOutlines(const GlModel& model, const Pose& pose, const glm::mat4& modelView,
                     const ViewSetup& view) const;
 
@@ -151,7 +150,7 @@ void GlRenderer::SetPassUniforms(const PassProgram& pass, const GlModel& model,
   glUniform1i(pass.depthToMinusOneOne, clipControl_ ? 0 : 1);
 }
 
-void GlRenderer::DrawShaded(const GlModel& model, const Pose&, const glm::mat4& modelView,
+void GlRenderer::DrawShaded(const GlModel& model, const glm::mat4& modelView,
                             const ViewSetup& view) const {
   SetPassUniforms(shaded_, model, modelView, view);
   const glm::vec3 toward = glm::normalize(glm::mat3(view.view) * -kDefaultLight.direction);
@@ -236,7 +235,7 @@ void GlRenderer::Draw(GpuModel& gpuModel, const Pose& pose, const glm::mat4& wor
     glBindTexture(GL_TEXTURE_BUFFER, buffers[i]);
   }
   const glm::mat4 modelView = view.view * world;
-  DrawShaded(model, pose, modelView, view);
+  DrawShaded(model, modelView, view);
   DrawOutlines(model, pose, modelView, view);
   glBindVertexArray(0);
   glUseProgram(0);

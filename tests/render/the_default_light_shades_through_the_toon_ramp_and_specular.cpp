@@ -1,5 +1,5 @@
-// The toon ramp alone gives a model its light and shadow: the sphere shows the ramp's two tones,
-// split where the surface turns away from the default light.
+// The default light on a sphere: the toon ramp alone gives it light and shadow (the ramp's two
+// tones, split where the surface turns away from the light), the specular term a highlight.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -22,20 +22,6 @@ Material ToonedMaterial() {
   material.diffuse = glm::vec4(1.0f, 0.5f, 0.25f, 1.0f);
   material.ambient = glm::vec3(0.2f, 0.2f, 0.2f);
   return material;
-}
-
-// The sphere's unit normal seen through pixel (x, y), if the ray through its centre hits it.
-std::optional<glm::vec3> NormalUnderPixel(const ViewSetup& view, int x, int y) {
-  const glm::mat4 inverse = glm::inverse(view.projection * view.view);
-  const glm::vec2 ndc((float(x) + 0.5f) / float(view.viewportWidth) * 2.0f - 1.0f,
-                      1.0f - (float(y) + 0.5f) / float(view.viewportHeight) * 2.0f);
-  const glm::vec4 far = inverse * glm::vec4(ndc, 1.0f, 1.0f);
-  const glm::vec3 dir = glm::normalize(glm::vec3(far) / far.w - kEye);
-  const float b = glm::dot(kEye, dir);
-  const float c = glm::dot(kEye, kEye) - kRadius * kRadius;
-  const float disc = b * b - c;
-  if (disc < 0.0f) return std::nullopt;
-  return (kEye + (-b - std::sqrt(disc)) * dir) / kRadius;
 }
 
 struct ToonSource {
@@ -70,7 +56,8 @@ TEST_P(ToonSphere, ShowsTheRampsTwoTonesSplitWhereTheLightGrazes) {
   int lit = 0, shadowed = 0, wrong = 0;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      const std::optional<glm::vec3> n = NormalUnderPixel(view, x, y);
+      const std::optional<glm::vec3> n =
+          SphereNormalUnderPixel(view, kEye, glm::vec3(0.0f), kRadius, x, y);
       // Away from the silhouette, where the mesh follows the sphere, and from the terminator.
       if (!n || glm::dot(*n, glm::normalize(kEye)) < 0.3f) continue;
       const float lambert = glm::dot(*n, toward);
@@ -92,6 +79,42 @@ INSTANTIATE_TEST_SUITE_P(FromEitherSource, ToonSphere,
                          ::testing::Values(ToonSource{"SharedRamp", true},
                                            ToonSource{"ModelsOwnRamp", false}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The highlight: specular colour x light colour x max(0, N.H)^power added on top, H halfway
+// between the directions to the light and to the eye.
+using Specular = RenderTest;
+
+TEST_F(Specular, AddsAHighlightAroundTheHalfwayDirection) {
+  ModelData model;
+  Material material = FlatMaterial(glm::vec3(0.25f));
+  material.specular = glm::vec3(1.0f, 0.8f, 0.6f);
+  material.specularPower = 12.0f;
+  AddSphere(model, material, glm::vec3(0.0f), kRadius);
+  const ViewSetup view = Camera(kEye, glm::vec3(0.0f), 35.0f, 96, 96);
+  const PixelImage picture = Render(AssetOf(model), view);
+  ASSERT_FALSE(picture.rgba.empty());
+
+  const glm::vec3 toward = glm::normalize(-kDefaultLight.direction);
+  int checked = 0, wrong = 0, highlighted = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::optional<glm::vec3> n =
+          SphereNormalUnderPixel(view, kEye, glm::vec3(0.0f), kRadius, x, y);
+      if (!n || glm::dot(*n, glm::normalize(kEye)) < 0.3f) continue;
+      const glm::vec3 halfway = glm::normalize(toward + glm::normalize(kEye - *n * kRadius));
+      const float highlight = std::pow(std::max(0.0f, glm::dot(*n, halfway)), 12.0f);
+      const glm::vec3 expected = glm::min(
+          glm::vec3(0.25f) + material.specular * kDefaultLight.color * highlight, glm::vec3(1.0f));
+      const glm::ivec3 difference =
+          glm::abs(glm::ivec3(PixelAt(picture, x, y)) - glm::ivec3(glm::round(expected * 255.0f)));
+      ++checked;
+      if (highlight > 0.5f) ++highlighted;
+      if (glm::any(glm::greaterThan(difference, glm::ivec3(4)))) ++wrong;
+    }
+  }
+  EXPECT_GT(highlighted, 30);
+  EXPECT_LE(wrong, checked / 100);
+}
 
 }  // namespace
 }  // namespace gamelib::testing
