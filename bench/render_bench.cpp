@@ -4,7 +4,8 @@
 //
 //   RendererCpu    CPU time of the calling thread inside Renderer::Draw for both models (waits
 //                  excluded). With Mesa's software renderer this includes its vertex processing,
-//                  which runs inside the draw calls; a profile separates the renderer's own part.
+//                  which runs inside the draw calls; run with mesa_glthread=true to move Mesa's
+//                  work to a thread of its own, leaving the renderer, call marshalling and copies.
 //   WholeFrame     clear, draw both, glFinish: the picture finished by the software renderer.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -71,7 +72,7 @@ std::unique_ptr<Scene> MakeScene(std::string& why) {
     why = "cannot load the models";
     return nullptr;
   }
-  scene->character.pose.morphsActive = true;
+  scene->character.pose.morphsActive = std::getenv("NOMORPH") == nullptr;
   scene->view.view = glm::lookAtLH(glm::vec3(0, 9, -22), glm::vec3(0, 10, 0), glm::vec3(0, 1, 0));
   scene->view.projection =
       glm::perspectiveLH_ZO(glm::radians(60.0f), 640.0f / 480.0f, 0.1f, 10000.0f);

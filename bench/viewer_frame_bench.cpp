@@ -1,7 +1,7 @@
 // One frame of the viewer through the library's public calls, headless (SDL's offscreen video
-// driver): pump, clear, read the position, set the animation time, draw the stage and the character,
-// read the input, write the position back. The present is left out: it paces to the display.
-// Needs GAMELIB_MODELS.
+// driver): pump, clear, read the position, set the animation time, draw the stage and the
+// character, read the input, write the position back. The present is left out: it paces to the
+// display. Needs GAMELIB_MODELS.
 //
 // Counters: allocs_per_frame counts every operator new made inside the timed loop (it must be 0).
 #include <benchmark/benchmark.h>

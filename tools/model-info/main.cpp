@@ -68,7 +68,8 @@ int PrintPoses(const Options& options) {
   if (!times) return Fail(2, error);
   PoseSource source;
   if (!LoadPoseSource(options.file, options.motion, source, error)) return Fail(1, error);
-  if (!FitsMotion(*times, source.clip ? source.clip->totalTime : 0.0, error)) {
+  const double totalFrames = source.clip ? source.clip->totalTime : 0.0;
+  if (!FitsMotion(*times, totalFrames, source.clip ? source.motionFile : "the rest pose", error)) {
     return Fail(2, error);
   }
   if (!WritePoses(source, *times, stdout, error)) return Fail(1, error);

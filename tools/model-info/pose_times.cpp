@@ -51,11 +51,12 @@ std::optional<TimeRequest> ParseTimeRequest(std::string_view text, std::string& 
   }
 }
 
-bool FitsMotion(const TimeRequest& request, double totalFrames, std::string& error) {
+bool FitsMotion(const TimeRequest& request, double totalFrames, std::string_view motion,
+                std::string& error) {
   for (const double time : request.times) {
     if (time > totalFrames) {
-      error = "--at: frame " + FramesText(time) + " is after the end of the motion (" +
-              FramesText(totalFrames) + " frames)";
+      error = "--at: frame " + FramesText(time) + " is after the end of " + std::string(motion) +
+              " (" + FramesText(totalFrames) + " frames)";
       return false;
     }
   }

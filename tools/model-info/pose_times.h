@@ -16,8 +16,10 @@ struct TimeRequest {
 // Checks the text alone; on failure `error` names the bad entry and why.
 std::optional<TimeRequest> ParseTimeRequest(std::string_view text, std::string& error);
 
-// False (with `error`) when a requested time lies after the end of a motion of `totalFrames`.
-bool FitsMotion(const TimeRequest& request, double totalFrames, std::string& error);
+// False (with `error`) when a requested time lies after the end of `motion` (named in the error),
+// which is `totalFrames` long.
+bool FitsMotion(const TimeRequest& request, double totalFrames, std::string_view motion,
+                std::string& error);
 
 // Calls visit(frame) for each requested frame in order. Frames are made one at a time, since
 // "all" on a long motion asks for very many.

@@ -45,7 +45,6 @@ std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int 
   session->activity_.focused = driver == "offscreen" || driver == "dummy";
   session->TakeFocus();
   session->StartGraphics();
-  { int w, h, dw, dh; SDL_GetWindowSize(window, &w, &h); SDL_GL_GetDrawableSize(window, &dw, &dh); LogLine("DEBUG window " + std::to_string(w) + "x" + std::to_string(h) + " drawable " + std::to_string(dw) + "x" + std::to_string(dh) + " flags " + std::to_string(SDL_GetWindowFlags(window))); SDL_Delay(1000); }
   return session;
 }
 

@@ -24,7 +24,6 @@ bool ApplyWindowEvent(const SDL_Event& event, uint32_t windowId, WindowActivity&
       activity.focused = false;
       return true;
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
       activity.minimized = true;
       break;
     case SDL_WINDOWEVENT_RESTORED:
