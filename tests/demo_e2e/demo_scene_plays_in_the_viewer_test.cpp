@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "common/test_models.h"
@@ -292,12 +295,17 @@ TEST_F(DemoSceneInTheViewer, PlaysAStandardBonedWalkWithEveryMovingBoneMatched) 
   // The loader lists the tracks the model lacks: the walk's author's extra bones are there,
   // none of the bones the walk actually moves are.
   const std::string log = ReadFile(scene / "Log.txt");
-  if (log.find("後髪A1_1") == std::string::npos) {
-    GTEST_SKIP() << "the loader does not list the walk's unmatched tracks in Log.txt yet";
-  }
+  const std::string marker = "has tracks the model lacks (ignored): ";
+  const size_t listStart = log.find(marker);
+  ASSERT_NE(listStart, std::string::npos) << "Log.txt lists no unmatched tracks:\n" << log;
+  std::set<std::string> unmatched;
+  std::istringstream list(
+      log.substr(listStart + marker.size(), log.find('\n', listStart) - listStart - marker.size()));
+  for (std::string name; std::getline(list >> std::ws, name, ',');) unmatched.insert(name);
+  EXPECT_TRUE(unmatched.count("後髪A1_1")) << "the walk's own hair bones should be listed";
   for (const BoneTrack& track : walk.boneTracks) {
     if (track.keys.size() < 2) continue;
-    EXPECT_EQ(log.find(track.name), std::string::npos) << track.name << " is unmatched";
+    EXPECT_FALSE(unmatched.count(track.name)) << track.name << " is unmatched";
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "api/model_loading.h"
 #include "assets/file_bytes.h"
+#include "core/log.h"
 #include "core/text.h"
 #include "formats/readers.h"
 
@@ -47,6 +48,16 @@ std::string NoFitError(const std::string& motionFile, const std::string& modelFi
          " morph tracks names a bone or morph of the model";
 }
 
+// The loader logs this for the motions beside the model; an explicit one gets the same line.
+void LogUnmatchedTracks(const std::string& motionFile, const MotionClip& clip) {
+  std::string names;
+  for (const std::string& name : clip.unmatchedTracks) {
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  LogLine("motion " + motionFile + " has tracks the model lacks (ignored): " + names);
+}
+
 }  // namespace
 
 bool LoadPoseSource(const std::string& modelFile, const std::optional<std::string>& motionFile,
@@ -76,6 +87,7 @@ bool LoadPoseSource(const std::string& modelFile, const std::optional<std::strin
       error = NoFitError(*motionFile, modelFile, *motion);
       return false;
     }
+    if (!bound->unmatchedTracks.empty()) LogUnmatchedTracks(*motionFile, *bound);
     out.clip = WithBakedPhysics(model, std::move(bound));
     out.motionFile = *motionFile;
     return true;

@@ -45,6 +45,12 @@ void LogLoad(const ModelInstance& instance, long long milliseconds) {
           std::to_string(milliseconds) + " ms");
   for (size_t k = 0; k < instance.asset->motionFiles.size(); ++k) {
     LogLine("  motion " + std::to_string(k) + ": " + instance.asset->motionFiles[k].string());
+    const MotionClip* clip = instance.ownClips[k].get();
+    if (clip == nullptr || clip->unmatchedTracks.empty()) continue;
+    std::string names;
+    for (const std::string& name : clip->unmatchedTracks)
+      names += (names.empty() ? "" : ", ") + name;
+    LogLine("  motion " + std::to_string(k) + " has tracks the model lacks (ignored): " + names);
   }
 }
 
@@ -56,7 +62,8 @@ std::shared_ptr<const MotionClip> WithBakedPhysics(const std::shared_ptr<const M
   std::string failure;
   std::shared_ptr<const BakedPhysics> physics = BakePhysics(model, bound, failure);
   if (!physics) {
-    LogLine("physics not baked into a motion: " + failure);
+    // An empty reason means there is nothing to simulate (every body follows its bone).
+    if (!failure.empty()) LogLine("physics not baked into a motion: " + failure);
     return bound;
   }
   auto clip = std::make_shared<MotionClip>(*bound);
