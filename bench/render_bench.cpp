@@ -72,7 +72,7 @@ std::unique_ptr<Scene> MakeScene(std::string& why) {
     why = "cannot load the models";
     return nullptr;
   }
-  scene->character.pose.morphsActive = std::getenv("NOMORPH") == nullptr;
+  scene->character.pose.morphsActive = true;
   scene->view.view = glm::lookAtLH(glm::vec3(0, 9, -22), glm::vec3(0, 10, 0), glm::vec3(0, 1, 0));
   scene->view.projection =
       glm::perspectiveLH_ZO(glm::radians(60.0f), 640.0f / 480.0f, 0.1f, 10000.0f);

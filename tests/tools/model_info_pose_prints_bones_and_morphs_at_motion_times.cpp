@@ -221,28 +221,38 @@ TEST(ModelInfoPose, PrintsTheHandComputedPoseOfARigAtEachRequestedTime) {
   ExpectNear(PositionOf(BoneNamed(poses.back(), "knee")), {10, 2, -1}, "knee at frame 10");
 }
 
-TEST(ModelInfoPose, TellsWhichBonesIkInheritanceAndPhysicsDrive) {
+TEST(ModelInfoPose, TellsWhichBonesIkInheritanceAndPhysicsDriveAtEachTime) {
   const RigFiles files;
+  // The same motion with the leg's solver on until frame 6, off from there.
+  MotionData switched = MakeRig().motion;
+  switched.propertyKeys.push_back({0, true, {{"leg IK", "leg IK", true}}});
+  switched.propertyKeys.push_back({6, true, {{"leg IK", "leg IK", false}}});
+  const fs::path switchedFile = files.folder.Write("switched.vmd", WriteVmd(switched));
   const std::vector<Json> poses =
-      Poses({files.model.string(), "--motion", files.motion.string(), "--at", "5"});
-  ASSERT_EQ(poses.size(), 1u);
+      Poses({files.model.string(), "--motion", switchedFile.string(), "--at", "5,7"});
+  ASSERT_EQ(poses.size(), 2u);
   const std::map<std::string, std::array<bool, 3>> driven = {
       {"thigh", {true, false, false}},
       {"knee", {true, false, false}},
       {"follower", {false, true, false}},
       {"ribbon", {false, false, true}},
   };
-  const Json::Array& bones = poses[0]["bones"].AsArray();
-  EXPECT_EQ(bones.size(), 11u);
-  for (const Json& bone : bones) {
-    const std::string name = bone["name"].AsString();
-    const auto found = driven.find(name);
-    const std::array<bool, 3> expected =
-        found == driven.end() ? std::array<bool, 3>{} : found->second;
-    EXPECT_EQ(IsTrue(bone["ik"]), expected[0]) << name;
-    EXPECT_EQ(IsTrue(bone["inheritance"]), expected[1]) << name;
-    EXPECT_EQ(IsTrue(bone["physics"]), expected[2]) << name;
+  for (size_t i = 0; i < poses.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "frame 5, solver on" : "frame 7, solver off");
+    const Json::Array& bones = poses[i]["bones"].AsArray();
+    EXPECT_EQ(bones.size(), 11u);
+    for (const Json& bone : bones) {
+      const std::string name = bone["name"].AsString();
+      const auto found = driven.find(name);
+      const std::array<bool, 3> expected =
+          found == driven.end() ? std::array<bool, 3>{} : found->second;
+      EXPECT_EQ(IsTrue(bone["ik"]), expected[0] && i == 0) << name;
+      EXPECT_EQ(IsTrue(bone["inheritance"]), expected[1]) << name;
+      EXPECT_EQ(IsTrue(bone["physics"]), expected[2]) << name;
+    }
   }
+  ExpectNear(PositionOf(BoneNamed(poses[0], "ankle")), {10, 0.5, -0.5}, "ankle, solver on");
+  ExpectNear(PositionOf(BoneNamed(poses[1], "ankle")), {10, 0, 0}, "ankle, solver off");
 }
 
 TEST(ModelInfoPose, UsesTheMotionBesideTheModelUnlessToldOtherwise) {

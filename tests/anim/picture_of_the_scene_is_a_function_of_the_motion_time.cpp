@@ -1,0 +1,105 @@
+// The viewer's scene (Mei greeting on the tatami room) as pictures: the same motion time gives
+// the same picture however it was reached, and two different times differ where the character
+// stands and nowhere else.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/scene_pictures.h"
+#include "common/test_models.h"
+
+namespace gamelib::testing {
+namespace {
+
+class SceneAtMotionTimes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_MODELS(models);
+    std::string why;
+    scene_ = ScenePictures::Create(why);
+    if (!scene_) GTEST_SKIP() << why;
+    std::string error;
+    ASSERT_TRUE(scene_->LoadStage(models / "tatami_room" / "tatami_room.pmd", error)) << error;
+    ASSERT_TRUE(scene_->LoadCharacter(models / "mei" / "mei.pmd",
+                                      models / "mei" / "motion" / "mei_greeting.vmd", error))
+        << error;
+  }
+
+  // The character set to each time in turn, and drawn at each; the last picture.
+  PixelImage RenderAfter(const std::vector<float>& times, bool withStage = true) {
+    PixelImage picture;
+    for (float time : times) {
+      EXPECT_TRUE(scene_->Character().SetTime(scene_->CharacterSlot(), time));
+      picture = scene_->Render(withStage);
+    }
+    return picture;
+  }
+
+  std::unique_ptr<ScenePictures> scene_;
+};
+
+TEST_F(SceneAtMotionTimes, IsTheSameAtOneTimeReachedInDifferentOrders) {
+  // Later than the motion's end, back before the time, then the time: each step may leave state
+  // behind that a pose depending on time alone ignores.
+  ASSERT_GE(scene_->Character().TotalTime(scene_->CharacterSlot()), 40.0f);
+  const PixelImage direct = RenderAfter({0.0f, 30.0f});
+  ExpectSamePicture(direct, RenderAfter({80.0f, 10.0f, 30.0f}), "after_80_10_30");
+  ExpectSamePicture(direct, RenderAfter({30.0f, 29.6f, 30.0f}), "after_30_29.6_30");
+}
+
+// Pixels where the character alone, at either time, covers the background or lies within
+// `margin` pixels of where it does.
+std::vector<bool> CharacterRegion(const PixelImage& first, const PixelImage& second,
+                                  const PixelImage& background, int margin) {
+  const int w = first.width;
+  const int h = first.height;
+  std::vector<bool> region(size_t(w) * size_t(h), false);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
+      const auto covers = [&](const PixelImage& p) {
+        return !std::equal(&p.rgba[i], &p.rgba[i] + 4, &background.rgba[i]);
+      };
+      if (!covers(first) && !covers(second)) continue;
+      for (int dy = -margin; dy <= margin; ++dy) {
+        for (int dx = -margin; dx <= margin; ++dx) {
+          const int rx = x + dx;
+          const int ry = y + dy;
+          if (rx >= 0 && rx < w && ry >= 0 && ry < h) region[size_t(ry) * size_t(w) + size_t(rx)] = true;
+        }
+      }
+    }
+  }
+  return region;
+}
+
+TEST_F(SceneAtMotionTimes, DiffersBetweenTwoTimesOnlyWhereTheCharacterIs) {
+  const PixelImage at30 = RenderAfter({30.0f});
+  const PixelImage at60 = RenderAfter({60.0f});
+  const PixelImage empty = [&] {
+    std::string why;
+    return ScenePictures::Create(why)->Render(false);
+  }();
+  const std::vector<bool> region =
+      CharacterRegion(RenderAfter({30.0f}, false), RenderAfter({60.0f}, false), empty, 2);
+
+  int inside = 0;
+  int outside = 0;
+  int regionSize = 0;
+  for (size_t p = 0; p < region.size(); ++p) {
+    regionSize += region[p] ? 1 : 0;
+    if (std::equal(&at30.rgba[p * 4], &at30.rgba[p * 4] + 4, &at60.rgba[p * 4])) continue;
+    ++(region[p] ? inside : outside);
+  }
+  ASSERT_GT(regionSize, 5000) << "the character is in sight";
+  EXPECT_GT(inside, regionSize / 20) << "the character moves between frames 30 and 60";
+  EXPECT_EQ(outside, 0) << "the stage stays as it is";
+  if (HasFailure()) {
+    ADD_FAILURE() << "pictures in " << SaveFailingPicture(at30, "at_30") << " and "
+                  << SaveFailingPicture(at60, "at_60");
+  }
+}
+
+}  // namespace
+}  // namespace gamelib::testing
