@@ -4,35 +4,16 @@
 // Counters: allocs_per_frame counts every operator new made inside the timed loop (it must be 0).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <new>
 
 #include "anim/model_animator.h"
 #include "anim/motion_clip.h"
+#include "common/allocation_counter.h"
 #include "formats/readers.h"
-
-namespace {
-
-std::atomic<uint64_t> allocations{0};
-
-}  // namespace
-
-// GCC pairs the replaced operators with the library's own and warns about malloc/free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace gamelib {
 namespace {
@@ -63,7 +44,7 @@ void PlayMotion(benchmark::State& state, const char* modelFile, const char* moti
   const float total = animator.TotalTime(slot);
   float time = 0.0f;
   uint64_t frames = 0;
-  const uint64_t before = allocations.load();
+  const uint64_t before = testing::AllocationsSoFar();
   for (auto _ : state) {
     animator.SetTime(slot, time);
     benchmark::DoNotOptimize(animator.CurrentPose().skinning.data());
@@ -72,7 +53,7 @@ void PlayMotion(benchmark::State& state, const char* modelFile, const char* moti
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+      static_cast<double>(testing::AllocationsSoFar() - before) / static_cast<double>(frames);
   state.counters["bones"] = static_cast<double>(model->bones.size());
   state.counters["morphs"] = static_cast<double>(model->morphs.size());
 }

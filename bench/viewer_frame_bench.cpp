@@ -8,29 +8,11 @@
 #include <epoxy/gl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 
+#include "common/allocation_counter.h"
 #include "gamelib/GameLib.h"
-
-namespace {
-
-std::atomic<uint64_t> allocations{0};
-
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -89,13 +71,13 @@ void ViewerFrame(benchmark::State& state) {
   // The first frame may set up what drawing needs once (shaders, buffers); it is not counted.
   frame();
   uint64_t frames = 0;
-  const uint64_t before = allocations.load();
+  const uint64_t before = gamelib::testing::AllocationsSoFar();
   for (auto _ : state) {
     frame();
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+      static_cast<double>(gamelib::testing::AllocationsSoFar() - before) / static_cast<double>(frames);
   EndGameLib();
   fs::current_path(previous);
   fs::remove_all(folder);

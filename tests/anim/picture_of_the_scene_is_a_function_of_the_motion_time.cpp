@@ -3,6 +3,8 @@
 // stands and nowhere else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -26,32 +28,35 @@ class SceneAtMotionTimes : public ::testing::Test {
         << error;
   }
 
-  // The character set to each time in turn, and drawn at each; the last picture.
-  PixelImage RenderAfter(const std::vector<float>& times, bool withStage = true) {
+  // The scene with the character set to each time in turn, drawn at each; the last picture.
+  PixelImage RenderAfter(const std::vector<float>& times) {
     PixelImage picture;
     for (float time : times) {
-      EXPECT_TRUE(scene_->Character().SetTime(scene_->CharacterSlot(), time));
-      picture = scene_->Render(withStage);
+      SetTime(time);
+      picture = scene_->Render();
     }
     return picture;
+  }
+  void SetTime(float time) {
+    EXPECT_TRUE(scene_->Character().SetTime(scene_->CharacterSlot(), time));
   }
 
   std::unique_ptr<ScenePictures> scene_;
 };
 
 TEST_F(SceneAtMotionTimes, IsTheSameAtOneTimeReachedInDifferentOrders) {
-  // Later than the motion's end, back before the time, then the time: each step may leave state
-  // behind that a pose depending on time alone ignores.
-  ASSERT_GE(scene_->Character().TotalTime(scene_->CharacterSlot()), 40.0f);
+  // Past the motion's end (60), back before the time, then the time; a step back of one frame's
+  // worth: each may leave state behind that a pose of the time alone must not show.
+  ASSERT_EQ(scene_->Character().TotalTime(scene_->CharacterSlot()), 60.0f);
   const PixelImage direct = RenderAfter({0.0f, 30.0f});
   ExpectSamePicture(direct, RenderAfter({80.0f, 10.0f, 30.0f}), "after_80_10_30");
   ExpectSamePicture(direct, RenderAfter({30.0f, 29.6f, 30.0f}), "after_30_29.6_30");
 }
 
-// Pixels where the character alone, at either time, covers the background or lies within
-// `margin` pixels of where it does.
+// Pixels where either picture of the character alone is not `background`, or within `margin`
+// pixels of one that is not.
 std::vector<bool> CharacterRegion(const PixelImage& first, const PixelImage& second,
-                                  const PixelImage& background, int margin) {
+                                  glm::u8vec4 background, int margin) {
   const int w = first.width;
   const int h = first.height;
   std::vector<bool> region(size_t(w) * size_t(h), false);
@@ -59,14 +64,15 @@ std::vector<bool> CharacterRegion(const PixelImage& first, const PixelImage& sec
     for (int x = 0; x < w; ++x) {
       const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
       const auto covers = [&](const PixelImage& p) {
-        return !std::equal(&p.rgba[i], &p.rgba[i] + 4, &background.rgba[i]);
+        return !std::equal(&p.rgba[i], &p.rgba[i] + 4, &background[0]);
       };
       if (!covers(first) && !covers(second)) continue;
       for (int dy = -margin; dy <= margin; ++dy) {
         for (int dx = -margin; dx <= margin; ++dx) {
           const int rx = x + dx;
           const int ry = y + dy;
-          if (rx >= 0 && rx < w && ry >= 0 && ry < h) region[size_t(ry) * size_t(w) + size_t(rx)] = true;
+          if (rx >= 0 && rx < w && ry >= 0 && ry < h)
+            region[size_t(ry) * size_t(w) + size_t(rx)] = true;
         }
       }
     }
@@ -77,12 +83,13 @@ std::vector<bool> CharacterRegion(const PixelImage& first, const PixelImage& sec
 TEST_F(SceneAtMotionTimes, DiffersBetweenTwoTimesOnlyWhereTheCharacterIs) {
   const PixelImage at30 = RenderAfter({30.0f});
   const PixelImage at60 = RenderAfter({60.0f});
-  const PixelImage empty = [&] {
-    std::string why;
-    return ScenePictures::Create(why)->Render(false);
-  }();
-  const std::vector<bool> region =
-      CharacterRegion(RenderAfter({30.0f}, false), RenderAfter({60.0f}, false), empty, 2);
+  // Magenta: a colour the character has nowhere, unlike the black of its outline.
+  const glm::vec4 magenta(1.0f, 0.0f, 1.0f, 1.0f);
+  SetTime(30.0f);
+  const PixelImage alone30 = scene_->RenderCharacterOn(magenta);
+  SetTime(60.0f);
+  const PixelImage alone60 = scene_->RenderCharacterOn(magenta);
+  const std::vector<bool> region = CharacterRegion(alone30, alone60, {255, 0, 255, 255}, 2);
 
   int inside = 0;
   int outside = 0;

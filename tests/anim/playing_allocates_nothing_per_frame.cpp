@@ -1,29 +1,8 @@
 // Once an animator is built and its motions attached, posing it allocates nothing.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "anim_fixtures.h"
-
-namespace {
-
-std::atomic<uint64_t> allocations{0};
-
-}  // namespace
-
-// GCC pairs the replaced operators with the library's own and warns about malloc/free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "common/allocation_counter.h"
 
 namespace gamelib::testing {
 namespace {
@@ -80,13 +59,13 @@ TEST(Animator, PosingAllocatesNothingOnceBuilt) {
   a.animator.SetWeight(second, 0.5f);
   a.At(0.0f);
 
-  const uint64_t before = allocations.load();
+  const uint64_t before = AllocationsSoFar();
   for (float t = 0.0f; t <= 60.0f; t += 0.4f) {
     a.animator.SetTime(a.slot, t);
     a.animator.SetTime(second, 60.0f - t);
     a.animator.CurrentPose();
   }
-  EXPECT_EQ(allocations.load() - before, 0u);
+  EXPECT_EQ(AllocationsSoFar() - before, 0u);
 }
 
 }  // namespace

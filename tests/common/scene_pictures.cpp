@@ -29,9 +29,8 @@ ViewSetup ViewerSceneView() {
   ViewSetup view;
   view.view = glm::lookAtLH(glm::vec3(0.0f, 9.0f, -22.0f), glm::vec3(0.0f, 10.0f, 0.0f),
                             glm::vec3(0.0f, 1.0f, 0.0f));
-  view.projection = glm::perspectiveLH_ZO(glm::radians(60.0f),
-                                          float(kScenePictureWidth) / float(kScenePictureHeight),
-                                          0.1f, 10000.0f);
+  view.projection = glm::perspectiveLH_ZO(
+      glm::radians(60.0f), float(kScenePictureWidth) / float(kScenePictureHeight), 0.1f, 10000.0f);
   view.viewportWidth = kScenePictureWidth;
   view.viewportHeight = kScenePictureHeight;
   return view;
@@ -92,9 +91,15 @@ bool ScenePictures::LoadCharacter(const std::filesystem::path& file,
   return Upload(character_, characterAnimator_->Layout(), error);
 }
 
-PixelImage ScenePictures::Render(bool withStage) {
+PixelImage ScenePictures::Render() { return Draw(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), true); }
+
+PixelImage ScenePictures::RenderCharacterOn(const glm::vec4& background) {
+  return Draw(background, false);
+}
+
+PixelImage ScenePictures::Draw(const glm::vec4& background, bool withStage) {
   const ViewSetup view = ViewerSceneView();
-  target_->Clear(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+  target_->Clear(background);
   if (withStage && stage_.gpu) renderer_->Draw(*stage_.gpu, stagePose_, glm::mat4(1.0f), view);
   if (character_.gpu) {
     renderer_->Draw(*character_.gpu, characterAnimator_->CurrentPose(), glm::mat4(1.0f), view);
@@ -115,16 +120,21 @@ std::filesystem::path SaveFailingPicture(const PixelImage& picture, const std::s
   return file;
 }
 
+size_t CountDifferingPixels(const PixelImage& a, const PixelImage& b) {
+  size_t differing = 0;
+  for (size_t i = 0; i + 4 <= std::min(a.rgba.size(), b.rgba.size()); i += 4) {
+    if (!std::equal(&a.rgba[i], &a.rgba[i] + 4, &b.rgba[i])) ++differing;
+  }
+  return differing;
+}
+
 void ExpectSamePicture(const PixelImage& expected, const PixelImage& actual,
                        const std::string& name) {
   ASSERT_EQ(expected.width, actual.width) << name;
   ASSERT_EQ(expected.height, actual.height) << name;
   if (expected.rgba == actual.rgba) return;
-  size_t differing = 0;
-  for (size_t i = 0; i < expected.rgba.size(); i += 4) {
-    if (!std::equal(&expected.rgba[i], &expected.rgba[i] + 4, &actual.rgba[i])) ++differing;
-  }
-  ADD_FAILURE() << name << ": " << differing << " pixels differ; pictures in "
+  ADD_FAILURE() << name << ": " << CountDifferingPixels(expected, actual)
+                << " pixels differ; pictures in "
                 << SaveFailingPicture(expected, name + "_expected") << " and "
                 << SaveFailingPicture(actual, name + "_actual");
 }

@@ -3,6 +3,7 @@
 // (physics baked in), seen from the viewer's camera on a 640 x 480 picture.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,8 +39,10 @@ class ScenePictures {
   int CharacterSlot() const { return characterSlot_; }
   const MotionClip& CharacterClip() const { return *characterClip_; }
 
-  // The stage (unless left out), then the character at its animator's current times.
-  PixelImage Render(bool withStage = true);
+  // On black, the stage, then the character at its animator's current times.
+  PixelImage Render();
+  // The character alone on a plain `background`: where it covers the picture.
+  PixelImage RenderCharacterOn(const glm::vec4& background);
 
  private:
   struct Placed {
@@ -47,6 +50,7 @@ class ScenePictures {
     std::unique_ptr<GpuModel> gpu;
   };
   ScenePictures() = default;
+  PixelImage Draw(const glm::vec4& background, bool withStage);
   bool Upload(Placed& placed, const MorphLayout& layout, std::string& error);
 
   // Declared before what the renderer made, so they go away after it.
@@ -63,6 +67,9 @@ class ScenePictures {
 // Writes `picture` as a PNG into the test program's temporary folder and returns its path, for
 // a look at a picture that failed. `name` is prefixed with the running test's name.
 std::filesystem::path SaveFailingPicture(const PixelImage& picture, const std::string& name);
+
+// Pixels that differ in some channel between two pictures of the same size.
+size_t CountDifferingPixels(const PixelImage& a, const PixelImage& b);
 
 // Adds a test failure unless the pictures are the same byte for byte; then saves both (as
 // `name`_expected and `name`_actual) and says where, and how many pixels differ.

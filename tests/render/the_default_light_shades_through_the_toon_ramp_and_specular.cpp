@@ -27,6 +27,8 @@ Material ToonedMaterial() {
 struct ToonSource {
   const char* name;
   bool shared;
+  // The sphere turned by its bone: with its normals skinned too, the light stays where it was.
+  float boneTurnDegrees;
 };
 
 class ToonSphere : public RenderTest, public ::testing::WithParamInterface<ToonSource> {};
@@ -47,7 +49,11 @@ TEST_P(ToonSphere, ShowsTheRampsTwoTonesSplitWhereTheLightGrazes) {
   ModelAsset asset = AssetOf(model, textures);
   asset.sharedToons[3] = TwoToneRamp(kLitTone, kShadowTone);
   const ViewSetup view = Camera(kEye, glm::vec3(0.0f), 35.0f, 96, 96);
-  const PixelImage picture = Render(asset, view);
+  const MorphLayout layout = BuildMorphLayout(*asset.model);
+  Pose pose = MakeRestPose(*asset.model, layout);
+  pose.skinning[0] =
+      glm::rotate(glm::mat4(1.0f), glm::radians(GetParam().boneTurnDegrees), glm::vec3(1, 1, 0));
+  const PixelImage picture = Render(asset, pose, view);
   ASSERT_FALSE(picture.rgba.empty());
 
   const glm::vec3 toward = glm::normalize(-kDefaultLight.direction);
@@ -76,8 +82,9 @@ TEST_P(ToonSphere, ShowsTheRampsTwoTonesSplitWhereTheLightGrazes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEitherSource, ToonSphere,
-                         ::testing::Values(ToonSource{"SharedRamp", true},
-                                           ToonSource{"ModelsOwnRamp", false}),
+                         ::testing::Values(ToonSource{"SharedRamp", true, 0.0f},
+                                           ToonSource{"ModelsOwnRamp", false, 0.0f},
+                                           ToonSource{"TurnedByItsBone", true, 150.0f}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // The highlight: specular colour x light colour x max(0, N.H)^power added on top, H halfway

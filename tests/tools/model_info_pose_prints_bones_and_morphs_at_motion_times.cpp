@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <glm/gtc/quaternion.hpp>
-#include <iterator>
 #include <map>
 
 #include "common/fixtures.h"
@@ -13,44 +9,17 @@
 #include "formats/readers.h"
 #include "formats/writers.h"
 #include "tools/model_info_json_reader.h"
+#include "tools/model_info_runner.h"
 
 namespace gamelib {
 namespace {
 namespace fs = std::filesystem;
 using testing::Json;
+using testing::ProgramRun;
+using testing::RunModelInfo;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr double kTolerance = 1e-4;
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-ProgramRun RunModelInfo(const std::vector<std::string>& arguments) {
-  const testing::TempDir scratch;
-  const fs::path errFile = scratch.Path() / "stderr.txt";
-  std::string command = ShellQuoted(GAMELIB_BINARY_DIR "/tools/model-info");
-  for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
-  command += " 2>" + ShellQuoted(errFile.string());
-  ProgramRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errFile, std::ios::binary);
-  run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return run;
-}
 
 // The "poses" of a successful run, or none (the test has failed then).
 std::vector<Json> Poses(const std::vector<std::string>& arguments) {
@@ -90,6 +59,17 @@ void ExpectNear(const glm::dvec3& actual, const glm::dvec3& expected, const std:
 void ExpectNear(const glm::dvec4& actual, const glm::dvec4& expected, const std::string& what) {
   for (int k = 0; k < 4; ++k)
     EXPECT_NEAR(actual[k], expected[k], kTolerance) << what << " [" << k << "]";
+}
+
+// The same bones, each at exactly the same place and turn.
+void ExpectSameBones(const Json& pose, const Json& other) {
+  const Json::Array& a = pose["bones"].AsArray();
+  const Json::Array& b = other["bones"].AsArray();
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(PositionOf(a[i]), PositionOf(b[i])) << a[i]["name"].AsString();
+    EXPECT_EQ(RotationOf(a[i]), RotationOf(b[i])) << a[i]["name"].AsString();
+  }
 }
 
 // A rig whose pose over frames 0..10 follows from a few lines of geometry (s = frame / 10):
@@ -262,13 +242,7 @@ TEST(ModelInfoPose, UsesTheMotionBesideTheModelUnlessToldOtherwise) {
       Poses({files.model.string(), "--motion", files.motion.string(), "--at", "7.5"});
   ASSERT_EQ(beside.size(), 1u);
   ASSERT_EQ(explicitly.size(), 1u);
-  const Json::Array& a = beside[0]["bones"].AsArray();
-  const Json::Array& b = explicitly[0]["bones"].AsArray();
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(PositionOf(a[i]), PositionOf(b[i])) << a[i]["name"].AsString();
-    EXPECT_EQ(RotationOf(a[i]), RotationOf(b[i])) << a[i]["name"].AsString();
-  }
+  ExpectSameBones(beside[0], explicitly[0]);
 
   // "none": every bone where the model puts it, unturned, and no morph applied.
   const ProgramRun run = RunModelInfo({files.model.string(), "--motion", "none", "--at", "all"});
@@ -380,15 +354,8 @@ TEST(ModelInfoPose, PosesARealModelAtEveryFrameOfItsMotionTheSameWayEachTime) {
   const std::vector<Json> listed = Poses({model, "--motion", motion, "--at", "3,10,57.5"});
   ASSERT_EQ(alone.size(), 1u);
   ASSERT_EQ(listed.size(), 3u);
-  for (const Json* other : {&listed[1], &all[10]}) {
-    const Json::Array& a = alone[0]["bones"].AsArray();
-    const Json::Array& b = (*other)["bones"].AsArray();
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) {
-      EXPECT_EQ(PositionOf(a[i]), PositionOf(b[i])) << a[i]["name"].AsString();
-      EXPECT_EQ(RotationOf(a[i]), RotationOf(b[i])) << a[i]["name"].AsString();
-    }
-  }
+  ExpectSameBones(alone[0], listed[1]);
+  ExpectSameBones(alone[0], all[10]);
 }
 
 }  // namespace

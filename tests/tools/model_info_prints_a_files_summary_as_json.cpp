@@ -1,53 +1,23 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "common/fixtures.h"
 #include "common/test_models.h"
 #include "formats/readers.h"
 #include "formats/writers.h"
 #include "tools/model_info_json_reader.h"
+#include "tools/model_info_runner.h"
 
 namespace gamelib {
 namespace {
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-ProgramRun RunModelInfo(const std::vector<std::string>& arguments) {
-  const testing::TempDir scratch;
-  const fs::path errFile = scratch.Path() / "stderr.txt";
-  std::string command = ShellQuoted(GAMELIB_BINARY_DIR "/tools/model-info");
-  for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
-  command += " 2>" + ShellQuoted(errFile.string());
-  ProgramRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = ReadText(errFile);
-  return run;
-}
+using testing::ProgramRun;
+using testing::RunModelInfo;
 
 testing::Json Summary(const fs::path& file) {
   const ProgramRun run = RunModelInfo({file.string()});

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "assets/dds_decode.h"
+#include "assets/jpeg_check.h"
 
 #define STBI_NO_STDIO
 #include <stb_image.h>
@@ -25,6 +26,8 @@ bool AnyTransparent(const std::vector<uint8_t>& rgba) {
 
 bool DecodeWithStb(std::span<const uint8_t> bytes, TextureImage& out) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return false;
+  // stb trusts a JPEG's Huffman table sizes even while reading just the header.
+  if (LooksLikeJpeg(bytes) && !JpegSegmentsAreSound(bytes)) return false;
   const int length = static_cast<int>(bytes.size());
   int width = 0;
   int height = 0;

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "physics/bone_depths.h"
 #include "physics/bullet_convert.h"
@@ -243,6 +244,25 @@ void PhysicsWorld::Step(float t, float seconds) {
     body.body->setWorldTransform(pose);
   }
   b.world.stepSimulation(seconds, 0);
+  static int calls = 0;
+  if (++calls % 300 == 0) {
+    int manifolds = b.dispatcher.getNumManifolds(), touching = 0, kk = 0, kkt = 0, ground = 0, linked = 0;
+    for (int i = 0; i < manifolds; ++i) {
+      auto* m = b.dispatcher.getManifoldByIndexInternal(i);
+      if (m->getNumContacts() > 0) ++touching;
+      if (static_cast<const btCollisionObject*>(m->getBody0())->isStaticOrKinematicObject() && static_cast<const btCollisionObject*>(m->getBody1())->isStaticOrKinematicObject()) { ++kk; if (m->getNumContacts() > 0) ++kkt; }
+      if (m->getBody0() == b.ground.get() || m->getBody1() == b.ground.get()) ++ground;
+    }
+    for (auto& j : b.joints) {
+      for (int i = 0; i < manifolds; ++i) {
+        auto* m = b.dispatcher.getManifoldByIndexInternal(i);
+        if ((m->getBody0() == &j->getRigidBodyA() && m->getBody1() == &j->getRigidBodyB()) ||
+            (m->getBody1() == &j->getRigidBodyA() && m->getBody0() == &j->getRigidBodyB())) ++linked;
+      }
+    }
+    fprintf(stderr, "kk %d kkt %d pairs %d manifolds %d touching %d ground %d linked %d\n",
+            kk, kkt, b.world.getPairCache()->getNumOverlappingPairs(), manifolds, touching, ground, linked);
+  }
 }
 
 glm::mat4 PhysicsWorld::BoneGlobalFromBody(size_t body) const {

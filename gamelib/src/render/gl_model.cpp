@@ -117,6 +117,9 @@ bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned 
   if (largest > static_cast<size_t>(maxTexels)) return Refuse("too many bones or morphed vertices");
 
   const std::vector<GpuVertex> vertices = BuildGpuVertices(model, layout);
+  usesRotationBlends_ = std::any_of(vertices.begin(), vertices.end(), [](const GpuVertex& v) {
+    return v.deformAndSlot.x != static_cast<int32_t>(GpuDeform::Linear);
+  });
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
   glGenBuffers(1, &vertexBuffer_);

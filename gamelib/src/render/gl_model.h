@@ -38,6 +38,8 @@ class GlModel final : public GpuModel {
   void Update(const Pose& pose);
 
   unsigned VertexArray() const { return vertexArray_; }
+  // Some vertex is SDEF or QDEF, so the shaders must blend rotations.
+  bool UsesRotationBlends() const { return usesRotationBlends_; }
   // Buffer textures for the vertex shader: bones, position, UV and additional-UV deltas.
   const std::array<unsigned, 4>& BufferTextures() const { return bufferTextures_; }
   bool MorphsOn() const { return morphsOn_; }
@@ -69,6 +71,7 @@ class GlModel final : public GpuModel {
   size_t boneCount_ = 0;
   size_t slotCount_ = 0;
   int additionalUvStride_ = 0;
+  bool usesRotationBlends_ = false;
   bool morphsOn_ = false;
   const Pose* lastPose_ = nullptr;
   uint64_t lastRevision_ = 0;

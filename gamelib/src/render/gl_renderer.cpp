@@ -39,6 +39,12 @@ struct PassProgram {
   GLint edgePixels = -1;
 };
 
+// The shaded and the outline pass, with or without rotation blends in their skinning.
+struct PassPrograms {
+  PassProgram shaded;
+  PassProgram edge;
+};
+
 PassProgram LinkPass(const char* name, std::initializer_list<const char*> vertexParts,
                      std::initializer_list<const char*> fragmentParts) {
   PassProgram pass;
@@ -65,6 +71,14 @@ PassProgram LinkPass(const char* name, std::initializer_list<const char*> vertex
   pass.edgePixels = glGetUniformLocation(p, "uEdgePixels");
   glUseProgram(0);
   return pass;
+}
+
+PassPrograms LinkPasses(const char* skinningDefine) {
+  return {LinkPass("model", {kGlslVersion, skinningDefine, kSkinningGlsl, kModelVertexMain},
+                   {kGlslVersion, kMaterialGlsl, kModelFragmentMain}),
+          LinkPass("outline",
+                   {kGlslVersion, skinningDefine, kSkinningGlsl, kMaterialGlsl, kEdgeVertexMain},
+                   {kGlslVersion, kMaterialGlsl, kEdgeFragmentMain})};
 }
 
 GLuint MakeSampler(GLint wrap) {
@@ -97,12 +111,13 @@ class GlRenderer final : public Renderer {
  private:
   void SetPassUniforms(const PassProgram& pass, const GlModel& model, const glm::mat4& modelView,
                        const ViewSetup& view) const;
-  void DrawShaded(const GlModel& model, const glm::mat4& modelView, const ViewSetup& view) const;
-  void DrawOutlines(const GlModel& model, const Pose& pose, const glm::mat4& modelView,
-                    const ViewSetup& view) const;
+  void DrawShaded(const PassProgram& pass, const GlModel& model, const glm::mat4& modelView,
+                  const ViewSetup& view) const;
+  void DrawOutlines(const PassProgram& pass, const GlModel& model, const Pose& pose,
+                    const glm::mat4& modelView, const ViewSetup& view) const;
 
-  PassProgram shaded_;
-  PassProgram edge_;
+  PassPrograms linear_;
+  PassPrograms rotationBlends_;
   GLuint white_ = 0;
   GLuint repeatSampler_ = 0;
   GLuint clampSampler_ = 0;
@@ -111,11 +126,11 @@ class GlRenderer final : public Renderer {
 };
 
 bool GlRenderer::Init() {
-  shaded_ = LinkPass("model", {kGlslVersion, kSkinningGlsl, kModelVertexMain},
-                     {kGlslVersion, kMaterialGlsl, kModelFragmentMain});
-  edge_ = LinkPass("outline", {kGlslVersion, kSkinningGlsl, kMaterialGlsl, kEdgeVertexMain},
-                   {kGlslVersion, kMaterialGlsl, kEdgeFragmentMain});
-  if (!shaded_.program || !edge_.program) return false;
+  linear_ = LinkPasses("");
+  rotationBlends_ = LinkPasses(kRotationBlendsDefine);
+  for (const PassPrograms* passes : {&linear_, &rotationBlends_}) {
+    if (!passes->shaded.program || !passes->edge.program) return false;
+  }
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
@@ -129,8 +144,10 @@ bool GlRenderer::Init() {
 }
 
 GlRenderer::~GlRenderer() {
-  glDeleteProgram(shaded_.program);
-  glDeleteProgram(edge_.program);
+  for (const PassPrograms* passes : {&linear_, &rotationBlends_}) {
+    glDeleteProgram(passes->shaded.program);
+    glDeleteProgram(passes->edge.program);
+  }
   glDeleteTextures(1, &white_);
   glDeleteSamplers(1, &repeatSampler_);
   glDeleteSamplers(1, &clampSampler_);
@@ -150,12 +167,12 @@ void GlRenderer::SetPassUniforms(const PassProgram& pass, const GlModel& model,
   glUniform1i(pass.depthToMinusOneOne, clipControl_ ? 0 : 1);
 }
 
-void GlRenderer::DrawShaded(const GlModel& model, const glm::mat4& modelView,
-                            const ViewSetup& view) const {
-  SetPassUniforms(shaded_, model, modelView, view);
+void GlRenderer::DrawShaded(const PassProgram& pass, const GlModel& model,
+                            const glm::mat4& modelView, const ViewSetup& view) const {
+  SetPassUniforms(pass, model, modelView, view);
   const glm::vec3 toward = glm::normalize(glm::mat3(view.view) * -kDefaultLight.direction);
-  glUniform3fv(shaded_.lightColor, 1, glm::value_ptr(kDefaultLight.color));
-  glUniform3fv(shaded_.lightToward, 1, glm::value_ptr(toward));
+  glUniform3fv(pass.lightColor, 1, glm::value_ptr(kDefaultLight.color));
+  glUniform3fv(pass.lightToward, 1, glm::value_ptr(toward));
   glBindSampler(kTextureUnit, repeatSampler_);
   glBindSampler(kSphereUnit, clampSampler_);
   glBindSampler(kToonUnit, clampSampler_);
@@ -188,8 +205,8 @@ void GlRenderer::DrawShaded(const GlModel& model, const glm::mat4& modelView,
   for (GLuint unit = kTextureUnit; unit <= kToonUnit; ++unit) glBindSampler(unit, 0);
 }
 
-void GlRenderer::DrawOutlines(const GlModel& model, const Pose& pose, const glm::mat4& modelView,
-                              const ViewSetup& view) const {
+void GlRenderer::DrawOutlines(const PassProgram& pass, const GlModel& model, const Pose& pose,
+                              const glm::mat4& modelView, const ViewSetup& view) const {
   const std::vector<MaterialDraw>& draws = model.Draws();
   const std::vector<Material>& materials = model.Model().materials;
   bool passStarted = false;
@@ -202,10 +219,10 @@ void GlRenderer::DrawOutlines(const GlModel& model, const Pose& pose, const glm:
     if (alpha < kInvisibleAlpha || size <= 0.0f) continue;
     if (!passStarted) {
       passStarted = true;
-      SetPassUniforms(edge_, model, modelView, view);
-      glUniform2f(edge_.pixelsToNdc, 2.0f / static_cast<float>(std::max(view.viewportWidth, 1)),
+      SetPassUniforms(pass, model, modelView, view);
+      glUniform2f(pass.pixelsToNdc, 2.0f / static_cast<float>(std::max(view.viewportWidth, 1)),
                   2.0f / static_cast<float>(std::max(view.viewportHeight, 1)));
-      glUniform1f(edge_.edgePixels, kEdgePixelsPerSize);
+      glUniform1f(pass.edgePixels, kEdgePixelsPerSize);
       glEnable(GL_CULL_FACE);
       glCullFace(GL_FRONT);
     }
@@ -235,8 +252,9 @@ void GlRenderer::Draw(GpuModel& gpuModel, const Pose& pose, const glm::mat4& wor
     glBindTexture(GL_TEXTURE_BUFFER, buffers[i]);
   }
   const glm::mat4 modelView = view.view * world;
-  DrawShaded(model, modelView, view);
-  DrawOutlines(model, pose, modelView, view);
+  const PassPrograms& passes = model.UsesRotationBlends() ? rotationBlends_ : linear_;
+  DrawShaded(passes.shaded, model, modelView, view);
+  DrawOutlines(passes.edge, model, pose, modelView, view);
   glBindVertexArray(0);
   glUseProgram(0);
 }

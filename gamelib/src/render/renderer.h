@@ -2,7 +2,17 @@
 //
 // One Renderer per GL context; GpuModels belong to the Renderer that uploaded them and must be
 // destroyed before it. Coordinates are the files' own left-handed ones: the view is a left-handed
-// look-at and the projection maps depth to 0 (near) .. 1 (far).
+// look-at and the projection maps depth to 0 (near) .. 1 (far); front faces are clockwise.
+//
+// Upload copies a model's vertices (with SDEF constants worked out), faces and textures (mipmapped)
+// to the GPU once. Draw skins on the GPU (BDEF1/2/4, SDEF, QDEF) from the pose's bone matrices and
+// morph deltas, uploading them only when the pose's revision moved, then draws the materials in
+// file order under the default light (render/light.h): colour, texture, sphere map, toon ramp and
+// specular, alpha-blended with depth test and write, back faces culled unless double-sided; then
+// the outlines of edge materials, a fixed number of pixels wide. One draw call per material and
+// pass, nothing allocated per frame.
+//
+// Not drawn: the ground shadow, self shadows, PMX 2.1 vertex colours.
 #pragma once
 
 #include <glm/glm.hpp>

@@ -3,10 +3,13 @@
 namespace gamelib {
 
 const char* const kGlslVersion = "#version 330 core\n";
+const char* const kRotationBlendsDefine = "#define ROTATION_BLENDS 1\n";
 
 // Bone matrices come from a buffer texture, four texels (columns) per bone; the last bone is an
 // identity for vertices no bone moves. Deform codes: 0 linear blend of up to four bones, 1 SDEF,
-// 2 dual quaternions. Morph deltas are fetched by the vertex's slot (-1: no morph touches it).
+// 2 dual quaternions; the last two only with ROTATION_BLENDS defined, since a software renderer
+// pays for code that no vertex takes. Morph deltas are fetched by the vertex's slot (-1: no
+// morph touches it).
 const char* const kSkinningGlsl = R"(
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
@@ -31,6 +34,15 @@ mat4 BoneMatrix(int bone) {
   return mat4(texelFetch(uBones, t), texelFetch(uBones, t + 1), texelFetch(uBones, t + 2),
               texelFetch(uBones, t + 3));
 }
+void SkinLinear(vec3 p, vec3 n, out vec3 skinnedP, out vec3 skinnedN) {
+  mat4 m = inWeights.x * BoneMatrix(inBones.x);
+  if (inWeights.y != 0.0) m += inWeights.y * BoneMatrix(inBones.y);
+  if (inWeights.z != 0.0) m += inWeights.z * BoneMatrix(inBones.z);
+  if (inWeights.w != 0.0) m += inWeights.w * BoneMatrix(inBones.w);
+  skinnedP = (m * vec4(p, 1.0)).xyz;
+  skinnedN = mat3(m) * n;
+}
+#ifdef ROTATION_BLENDS
 vec4 QuatFromRotation(mat3 m) {
   float trace = m[0][0] + m[1][1] + m[2][2];
   if (trace > 0.0) {
@@ -50,14 +62,6 @@ vec4 QuatFromRotation(mat3 m) {
 }
 vec3 QuatRotate(vec4 q, vec3 v) {
   return v + 2.0 * cross(q.xyz, cross(q.xyz, v) + q.w * v);
-}
-void SkinLinear(vec3 p, vec3 n, out vec3 skinnedP, out vec3 skinnedN) {
-  mat4 m = inWeights.x * BoneMatrix(inBones.x);
-  if (inWeights.y != 0.0) m += inWeights.y * BoneMatrix(inBones.y);
-  if (inWeights.z != 0.0) m += inWeights.z * BoneMatrix(inBones.z);
-  if (inWeights.w != 0.0) m += inWeights.w * BoneMatrix(inBones.w);
-  skinnedP = (m * vec4(p, 1.0)).xyz;
-  skinnedN = mat3(m) * n;
 }
 void SkinSdef(vec3 p, vec3 n, out vec3 skinnedP, out vec3 skinnedN) {
   mat4 a = BoneMatrix(inBones.x);
@@ -96,6 +100,7 @@ void SkinDualQuat(vec3 p, vec3 n, out vec3 skinnedP, out vec3 skinnedN) {
   skinnedP = QuatRotate(real, p) + t;
   skinnedN = QuatRotate(real, n);
 }
+#endif
 void MorphedAndSkinned(out vec3 p, out vec3 n, out vec2 uv, out vec4 additionalUv) {
   vec3 restP = inPosition;
   uv = inUv;
@@ -108,9 +113,12 @@ void MorphedAndSkinned(out vec3 p, out vec3 n, out vec2 uv, out vec4 additionalU
       additionalUv += texelFetch(uAdditionalUvDeltas, slot * uAdditionalUvStride);
   }
   int deform = inDeformAndSlot.x;
+#ifdef ROTATION_BLENDS
   if (deform == 1) SkinSdef(restP, inNormal, p, n);
   else if (deform == 2) SkinDualQuat(restP, inNormal, p, n);
-  else SkinLinear(restP, inNormal, p, n);
+  else
+#endif
+  SkinLinear(restP, inNormal, p, n);
 }
 vec4 ToTargetDepth(vec4 clip) {
   if (uDepthToMinusOneOne) clip.z = 2.0 * clip.z - clip.w;

@@ -5,6 +5,8 @@
 namespace gamelib {
 
 extern const char* const kGlslVersion;
+// Put after the version line where a model has SDEF or QDEF vertices; "" for the plain variant.
+extern const char* const kRotationBlendsDefine;
 extern const char* const kSkinningGlsl;  // vertex inputs, morphs, skinning
 extern const char* const kMaterialGlsl;  // the material uniform block
 
