@@ -77,7 +77,8 @@ void ViewerFrame(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gamelib::testing::AllocationsSoFar() - before) / static_cast<double>(frames);
+      static_cast<double>(gamelib::testing::AllocationsSoFar() - before) /
+      static_cast<double>(frames);
   EndGameLib();
   fs::current_path(previous);
   fs::remove_all(folder);

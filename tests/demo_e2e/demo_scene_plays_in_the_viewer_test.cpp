@@ -6,8 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,8 +13,7 @@
 
 #include "common/test_models.h"
 #include "formats/readers.h"
-#include "viewer_e2e/child_process.h"
-#include "viewer_e2e/x_display.h"
+#include "viewer_e2e/viewer_session.h"
 
 namespace gamelib::testing {
 namespace {
@@ -24,13 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-const char* const kCaption = "GameLib";
 const char* const kCharacterFolder = "那珂ver1.01";
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Where a world point lands in the 640 x 480 picture from the viewer's camera: eye (0, 9, -22),
 // target (0, 10, 0), +Y up, 60 degree vertical field of view, left-handed.
@@ -49,29 +40,6 @@ int Difference(const Picture& a, const Picture& b, int x, int y) {
   const uint8_t* p = a.At(x, y);
   const uint8_t* q = b.At(x, y);
   return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
-}
-
-// The pixels that differ from the stage alone: the character.
-struct Silhouette {
-  size_t pixels = 0;
-  double centreX = 0.0;
-  int top = 1 << 30;
-  int bottom = -1;
-};
-
-Silhouette FindCharacter(const Picture& picture, const Picture& stage) {
-  Silhouette s;
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      if (Difference(picture, stage, x, y) <= 48) continue;
-      ++s.pixels;
-      s.centreX += x;
-      s.top = std::min(s.top, y);
-      s.bottom = std::max(s.bottom, y);
-    }
-  }
-  if (s.pixels > 0) s.centreX /= static_cast<double>(s.pixels);
-  return s;
 }
 
 bool LooksLikeSkin(const uint8_t* p) {
@@ -94,23 +62,8 @@ double SkinShare(const Picture& picture, glm::vec2 centre, float radius) {
   return all == 0 ? 0.0 : static_cast<double>(skin) / static_cast<double>(all);
 }
 
-class DemoSceneInTheViewer : public ::testing::Test {
+class DemoSceneInTheViewer : public ViewerSessionTest {
  protected:
-  void SetUp() override {
-    std::string why;
-    display_ = XDisplay::Start(why);
-    if (!display_) GTEST_SKIP() << "no X server for the window: " << why;
-    char folder[] = "/tmp/demo-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    root_ = folder;
-    fs::create_directories(root_ / "runtime");
-    fs::permissions(root_ / "runtime", fs::perms::owner_all);
-  }
-
-  void TearDown() override {
-    if (!root_.empty()) fs::remove_all(root_);
-  }
-
   // A freshly generated scene in its own folder.
   fs::path GeneratedScene(const std::string& name) {
     const fs::path scene = root_ / name;
@@ -118,28 +71,12 @@ class DemoSceneInTheViewer : public ::testing::Test {
     return scene;
   }
 
-  std::unique_ptr<ChildProcess> StartViewer(const fs::path& scene) {
-    return std::make_unique<ChildProcess>(
-        std::vector<std::string>{GAMELIB_VIEWER_PATH},
-        std::vector<std::string>{"DISPLAY=" + display_->Name(),
-                                 "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
-                                 "SDL_VIDEODRIVER=x11"},
-        scene);
-  }
-
   // The viewer's 640 x 480 window with the focus, once it shows a picture that changes.
   Window WaitForDancingWindow(ChildProcess& viewer) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    Window found = 0;
-    while (found == 0 && std::chrono::steady_clock::now() < end && viewer.Running()) {
-      for (const Window window : display_->WindowsNamed(kCaption)) {
-        const WindowGeometry g = display_->Geometry(window);
-        if (g.width == 640 && g.height == 480) found = window;
-      }
-      std::this_thread::sleep_for(milliseconds(50));
-    }
+    const Window found = WaitForWindow(viewer);
     if (found == 0) return 0;
     display_->Focus(found);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     Picture last = display_->Capture(found);
     while (std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(milliseconds(100));
@@ -154,34 +91,15 @@ class DemoSceneInTheViewer : public ::testing::Test {
     const fs::path scene = GeneratedScene("stage-alone");
     fs::remove_all(scene / kCharacterFolder);
     auto viewer = StartViewer(scene);
-    Window window = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (window == 0 && std::chrono::steady_clock::now() < end && viewer->Running()) {
-      for (const Window w : display_->WindowsNamed(kCaption)) window = w;
-      std::this_thread::sleep_for(milliseconds(50));
-    }
+    const Window window = WaitForWindow(*viewer);
     if (window == 0) return {};
     display_->Focus(window);
     // The stage stands still: wait until something is drawn and stays the same.
-    Picture picture = display_->Capture(window);
-    while (std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(milliseconds(300));
-      Picture next = display_->Capture(window);
-      const bool drawn =
-          std::any_of(next.rgb.begin(), next.rgb.end(), [](uint8_t c) { return c > 40; });
-      const bool steady = next.rgb == picture.rgb;
-      picture = std::move(next);
-      if (drawn && steady) break;
-    }
+    Picture picture = WaitForSteadyPicture(window);
     display_->RequestClose(window);
     viewer->WaitForExit(milliseconds(10000));
     Keep("stage-alone.png", picture);
     return picture;
-  }
-
-  void Keys(const std::string& action, const std::string& key) {
-    ASSERT_EQ(RunCommand({"xdotool", action, key}, {"DISPLAY=" + display_->Name()}), 0)
-        << "xdotool failed";
   }
 
   // Pictures go to the build folder, for a person to look at.
@@ -189,9 +107,6 @@ class DemoSceneInTheViewer : public ::testing::Test {
     fs::create_directories(GAMELIB_DEMO_PICTURES_DIR);
     WritePng(fs::path(GAMELIB_DEMO_PICTURES_DIR) / name, picture);
   }
-
-  fs::path root_;
-  std::unique_ptr<XDisplay> display_;
 };
 
 TEST_F(DemoSceneInTheViewer, ShowsTheCharacterStandingOnTheStageFacingTheCamera) {
@@ -199,7 +114,7 @@ TEST_F(DemoSceneInTheViewer, ShowsTheCharacterStandingOnTheStageFacingTheCamera)
   ASSERT_GT(stage.width, 0) << "the stage-only run showed no window";
   auto viewer = StartViewer(GeneratedScene("scene"));
   const Window window = WaitForDancingWindow(*viewer);
-  ASSERT_NE(window, 0u) << "no 640 x 480 window named " << kCaption;
+  ASSERT_NE(window, 0u) << "no 640 x 480 window named " << kViewerCaption;
   const Picture picture = display_->Capture(window);
   Keep("scene.png", picture);
 
@@ -252,7 +167,7 @@ TEST_F(DemoSceneInTheViewer, RightKeyMovesTheCharacterRight) {
 
   // Each frame with Right held moves it 0.5 units (about 9 pixels): hold it until the
   // character is well clear of its dance sway.
-  Keys("keydown", "Right");
+  Keys("keydown", {"Right"});
   Silhouette after = before;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   Picture picture;
@@ -261,7 +176,7 @@ TEST_F(DemoSceneInTheViewer, RightKeyMovesTheCharacterRight) {
     picture = display_->Capture(window);
     after = FindCharacter(picture, stage);
   }
-  Keys("keyup", "Right");
+  Keys("keyup", {"Right"});
   Keep("moved-right.png", picture);
   EXPECT_GT(after.centreX, before.centreX + 40.0);
   EXPECT_NEAR(after.bottom, before.bottom, 15.0) << "it stays on the floor";
@@ -270,7 +185,7 @@ TEST_F(DemoSceneInTheViewer, RightKeyMovesTheCharacterRight) {
 TEST_F(DemoSceneInTheViewer, PlaysAStandardBonedWalkWithEveryMovingBoneMatched) {
   REQUIRE_MODELS(models);
   const fs::path walkFile = models / "motions" / "walk.vmd";
-  const std::string walkBytes = ReadFile(walkFile);
+  const std::string walkBytes = ReadFileText(walkFile);
   MotionData walk;
   ReadError error;
   ASSERT_TRUE(
@@ -294,7 +209,7 @@ TEST_F(DemoSceneInTheViewer, PlaysAStandardBonedWalkWithEveryMovingBoneMatched) 
 
   // The loader lists the tracks the model lacks: the walk's author's extra bones are there,
   // none of the bones the walk actually moves are.
-  const std::string log = ReadFile(scene / "Log.txt");
+  const std::string log = ReadFileText(scene / "Log.txt");
   const std::string marker = "has tracks the model lacks (ignored): ";
   const size_t listStart = log.find(marker);
   ASSERT_NE(listStart, std::string::npos) << "Log.txt lists no unmatched tracks:\n" << log;

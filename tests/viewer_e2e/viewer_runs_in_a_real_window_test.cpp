@@ -5,21 +5,16 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "common/test_models.h"
-#include "viewer_e2e/child_process.h"
-#include "viewer_e2e/x_display.h"
+#include "viewer_e2e/viewer_session.h"
 
 namespace gamelib::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
-
-const char* const kCaption = "GameLib";
 
 void LinkFolderContents(const fs::path& from, const fs::path& to) {
   fs::create_directories(to);
@@ -42,116 +37,19 @@ void AssembleScene(const fs::path& models, const fs::path& scene, bool withChara
                      character / u8"那珂ver1.0.1000_greeting.vmd");
 }
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool SamePicture(const Picture& a, const Picture& b) {
-  return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
-}
-
-double LitShare(const Picture& picture) {
-  size_t lit = 0;
-  for (size_t i = 0; i < picture.rgb.size(); i += 3) {
-    if (picture.rgb[i] + picture.rgb[i + 1] + picture.rgb[i + 2] > 24) ++lit;
-  }
-  return picture.rgb.empty()
-             ? 0.0
-             : static_cast<double>(lit) * 3.0 / static_cast<double>(picture.rgb.size());
-}
-
-// Where a picture differs from the stage alone: the character.
-struct Silhouette {
-  size_t pixels = 0;
-  double centreX = 0.0;
-  double centreY = 0.0;
-  int bottom = -1;
-};
-
-Silhouette FindCharacter(const Picture& picture, const Picture& stageAlone) {
-  Silhouette s;
-  if (picture.width != stageAlone.width || picture.height != stageAlone.height) return s;
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const uint8_t* a = picture.At(x, y);
-      const uint8_t* b = stageAlone.At(x, y);
-      const int difference = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-      if (difference <= 48) continue;
-      ++s.pixels;
-      s.centreX += x;
-      s.centreY += y;
-      s.bottom = std::max(s.bottom, y);
-    }
-  }
-  if (s.pixels > 0) {
-    s.centreX /= static_cast<double>(s.pixels);
-    s.centreY /= static_cast<double>(s.pixels);
-  }
-  return s;
-}
-
-class ViewerInARealWindow : public ::testing::Test {
+class ViewerInARealWindow : public ViewerSessionTest {
  protected:
   void SetUp() override {
     const auto models = ModelsDir();
     if (!models) GTEST_SKIP() << "GAMELIB_MODELS is not set to the models folder";
     models_ = *models;
-    std::string why;
-    display_ = XDisplay::Start(why);
-    if (!display_) GTEST_SKIP() << "no X server for the window: " << why;
-    char folder[] = "/tmp/viewer-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    root_ = folder;
-    fs::create_directories(root_ / "runtime");
-    fs::permissions(root_ / "runtime", fs::perms::owner_all);
-  }
-
-  void TearDown() override {
-    if (!root_.empty() && std::getenv("GAMELIB_E2E_KEEP") == nullptr) fs::remove_all(root_);
+    ViewerSessionTest::SetUp();
   }
 
   fs::path Scene(const std::string& name, bool withCharacter) {
     const fs::path scene = root_ / name;
     if (!fs::exists(scene)) AssembleScene(models_, scene, withCharacter);
     return scene;
-  }
-
-  std::unique_ptr<ChildProcess> StartViewer(const fs::path& scene) {
-    return std::make_unique<ChildProcess>(
-        std::vector<std::string>{GAMELIB_VIEWER_PATH},
-        std::vector<std::string>{"DISPLAY=" + display_->Name(),
-                                 "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
-                                 "SDL_VIDEODRIVER=x11"},
-        scene);
-  }
-
-  // The viewer's window once it is an ordinary 640 x 480 window.
-  Window WaitForWindow(ChildProcess& viewer) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < end && viewer.Running()) {
-      for (const Window window : display_->WindowsNamed(kCaption)) {
-        const WindowGeometry g = display_->Geometry(window);
-        if (g.width == 640 && g.height == 480) return window;
-      }
-      std::this_thread::sleep_for(milliseconds(50));
-    }
-    return 0;
-  }
-
-  // A picture once something is drawn and two captures in a row are the same, or the last one.
-  Picture WaitForSteadyPicture(Window window) {
-    Picture last = display_->Capture(window);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(milliseconds(300));
-      Picture next = display_->Capture(window);
-      if (LitShare(next) > 0.05 && SamePicture(next, last)) return next;
-      last = std::move(next);
-    }
-    return last;
   }
 
   // The picture of the stage alone, from a run without the character.
@@ -168,13 +66,7 @@ class ViewerInARealWindow : public ::testing::Test {
   }
 
   bool NoRenderer(const fs::path& scene) {
-    return ReadFile(scene / "Log.txt").find("no renderer") != std::string::npos;
-  }
-
-  void Keys(const std::string& action, const std::vector<std::string>& keys) {
-    std::vector<std::string> command{"xdotool", action};
-    command.insert(command.end(), keys.begin(), keys.end());
-    ASSERT_EQ(RunCommand(command, {"DISPLAY=" + display_->Name()}), 0) << "xdotool failed";
+    return ReadFileText(scene / "Log.txt").find("no renderer") != std::string::npos;
   }
 
   // Waits until `count` new pictures have been shown (the character's animation changes every
@@ -197,19 +89,17 @@ class ViewerInARealWindow : public ::testing::Test {
   }
 
   fs::path models_;
-  fs::path root_;
-  std::unique_ptr<XDisplay> display_;
 };
 
 TEST_F(ViewerInARealWindow, OpensA640By480WindowCaptionedGameLibInTheMiddleOfTheDisplay) {
   auto viewer = StartViewer(Scene("scene", true));
   const Window window = WaitForWindow(*viewer);
   ASSERT_NE(window, 0u) << "no 640 x 480 window named GameLib appeared";
-  EXPECT_EQ(display_->WindowName(window), kCaption);
+  EXPECT_EQ(display_->WindowName(window), kViewerCaption);
   const WindowGeometry g = display_->Geometry(window);
   EXPECT_EQ(g.x, (1280 - 640) / 2);
   EXPECT_EQ(g.y, (1024 - 480) / 2);
-  EXPECT_EQ(display_->WindowsNamed(kCaption).size(), 1u);
+  EXPECT_EQ(display_->WindowsNamed(kViewerCaption).size(), 1u);
 }
 
 TEST_F(ViewerInARealWindow, ShowsTheCharacterStandingOnTheStageAndTheStageAloneWithoutIt) {
@@ -278,7 +168,7 @@ TEST_F(ViewerInARealWindow, EscapeDoesNotEndIt) {
   Keys("keyup", {"Escape"});
   std::this_thread::sleep_for(milliseconds(200));
   EXPECT_TRUE(viewer->Running());
-  EXPECT_EQ(display_->WindowsNamed(kCaption).size(), 1u);
+  EXPECT_EQ(display_->WindowsNamed(kViewerCaption).size(), 1u);
 }
 
 TEST_F(ViewerInARealWindow, ASecondCopyEndsAtOnceWithCode0WithoutAWindowAndLeavesTheLogAlone) {
@@ -287,7 +177,7 @@ TEST_F(ViewerInARealWindow, ASecondCopyEndsAtOnceWithCode0WithoutAWindowAndLeave
   const Window window = WaitForWindow(*first);
   ASSERT_NE(window, 0u);
   WaitForFrames(window, 2);
-  const std::string log = ReadFile(scene / "Log.txt");
+  const std::string log = ReadFileText(scene / "Log.txt");
 
   auto second = StartViewer(scene);
   const auto started = std::chrono::steady_clock::now();
@@ -295,9 +185,9 @@ TEST_F(ViewerInARealWindow, ASecondCopyEndsAtOnceWithCode0WithoutAWindowAndLeave
   ASSERT_TRUE(code.has_value()) << "the second copy kept running";
   EXPECT_EQ(*code, 0);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
-  EXPECT_EQ(display_->WindowsNamed(kCaption).size(), 1u);
+  EXPECT_EQ(display_->WindowsNamed(kViewerCaption).size(), 1u);
   EXPECT_TRUE(first->Running());
-  EXPECT_EQ(ReadFile(scene / "Log.txt").substr(0, log.size()), log);
+  EXPECT_EQ(ReadFileText(scene / "Log.txt").substr(0, log.size()), log);
 }
 
 TEST_F(ViewerInARealWindow, FocusElsewhereFreezesThePictureAndFocusBackResumesIt) {
@@ -341,8 +231,8 @@ TEST_F(ViewerInARealWindow, ClosingTheWindowOrAltF4EndsTheProcessWithCode0) {
     const std::optional<int> code = viewer->WaitForExit(milliseconds(10000));
     ASSERT_TRUE(code.has_value()) << "the viewer did not end";
     EXPECT_EQ(*code, 0);
-    EXPECT_TRUE(display_->WindowsNamed(kCaption).empty());
-    EXPECT_NE(ReadFile(scene / "Log.txt").find("GameLib ended"), std::string::npos);
+    EXPECT_TRUE(display_->WindowsNamed(kViewerCaption).empty());
+    EXPECT_NE(ReadFileText(scene / "Log.txt").find("GameLib ended"), std::string::npos);
   }
 }
 

@@ -1,10 +1,9 @@
 // The one translation unit that holds stb_image's implementation, limited to the formats model
-// folders use.
+// folders use that it decodes here (JPEG goes to libjpeg-turbo, DDS has its own decoder).
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 16384
 #pragma GCC diagnostic push

@@ -5,6 +5,7 @@
 
 #include "assets/dds_decode.h"
 #include "assets/jpeg_check.h"
+#include "assets/jpeg_decode.h"
 
 #define STBI_NO_STDIO
 #include <stb_image.h>
@@ -12,7 +13,7 @@
 namespace gamelib {
 namespace {
 
-// No PNG, JPEG, BMP or TGA encodes more pixels per byte than a 1-bit PNG at deflate's best ratio
+// No PNG, BMP or TGA encodes more pixels per byte than a 1-bit PNG at deflate's best ratio
 // (8 pixels per byte, 1032 : 1), so a header claiming more is a lie worth no allocation.
 constexpr uint64_t kMaxPixelsPerFileByte = 8 * 1032;
 constexpr uint64_t kMinPixelAllowance = 4096;
@@ -26,8 +27,6 @@ bool AnyTransparent(const std::vector<uint8_t>& rgba) {
 
 bool DecodeWithStb(std::span<const uint8_t> bytes, TextureImage& out) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return false;
-  // stb trusts a JPEG's Huffman table sizes even while reading just the header.
-  if (LooksLikeJpeg(bytes) && !JpegSegmentsAreSound(bytes)) return false;
   const int length = static_cast<int>(bytes.size());
   int width = 0;
   int height = 0;
@@ -53,7 +52,9 @@ bool DecodeWithStb(std::span<const uint8_t> bytes, TextureImage& out) {
 
 bool DecodeTextureBytes(std::span<const uint8_t> bytes, TextureImage& out) {
   TextureImage image;
-  const bool decoded = IsDds(bytes) ? DecodeDds(bytes, image) : DecodeWithStb(bytes, image);
+  const bool decoded = IsDds(bytes)           ? DecodeDds(bytes, image)
+                       : LooksLikeJpeg(bytes) ? DecodeJpeg(bytes, image)
+                                              : DecodeWithStb(bytes, image);
   if (!decoded) {
     out = TextureImage{};
     return false;

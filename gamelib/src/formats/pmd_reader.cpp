@@ -9,6 +9,7 @@
 
 #include "core/text.h"
 #include "formats/byte_reader.h"
+#include "formats/physics_records.h"
 #include "formats/pmd_conventions.h"
 #include "formats/readers.h"
 
@@ -405,29 +406,13 @@ class PmdReader {
       RigidBody& body = m_.rigidBodies[i];
       body.name = Text(20);
       const uint16_t bone = r_.U16();
-      body.group = r_.U8();
-      body.collisionMask = r_.U16();
-      const uint8_t shape = r_.U8();
-      body.size = r_.Vec3();
-      const glm::vec3 offset = r_.Vec3();
-      body.rotation = r_.Vec3();
-      body.mass = r_.F32();
-      body.linearDamping = r_.F32();
-      body.angularDamping = r_.F32();
-      body.restitution = r_.F32();
-      body.friction = r_.F32();
-      const uint8_t mode = r_.U8();
-      if (r_.Failed()) return false;
+      if (!ReadRigidBodyPhysics(r_, body)) return false;
       if (bone != kNone16 && !CheckBone(bone, "related")) return false;
-      if (body.group > 15) return r_.Fail("collision group " + std::to_string(body.group));
-      if (shape > 2) return r_.Fail("unknown shape " + std::to_string(shape));
-      if (mode > 2) return r_.Fail("unknown mode " + std::to_string(mode));
       body.bone = bone == kNone16 ? -1 : bone;
-      body.shape = static_cast<RigidBodyShape>(shape);
-      body.mode = static_cast<RigidBodyMode>(mode);
-      // Offsets are from the related bone, or from bone 0 for bodies without one.
+      // The stored position is an offset from the related bone, or from bone 0 for bodies
+      // without one.
       const int32_t reference = body.bone >= 0 ? body.bone : 0;
-      body.position = m_.bones.empty() ? offset : m_.bones[reference].position + offset;
+      if (!m_.bones.empty()) body.position += m_.bones[reference].position;
     }
     return true;
   }
@@ -441,14 +426,7 @@ class PmdReader {
       joint.name = Text(20);
       const uint32_t a = r_.U32();
       const uint32_t b = r_.U32();
-      joint.position = r_.Vec3();
-      joint.rotation = r_.Vec3();
-      joint.translationLower = r_.Vec3();
-      joint.translationUpper = r_.Vec3();
-      joint.rotationLower = r_.Vec3();
-      joint.rotationUpper = r_.Vec3();
-      joint.springTranslation = r_.Vec3();
-      joint.springRotation = r_.Vec3();
+      ReadJointGeometry(r_, joint);
       if (r_.Failed()) return false;
       if (a >= m_.rigidBodies.size() || b >= m_.rigidBodies.size()) {
         return r_.Fail("rigid body " + std::to_string(std::max(a, b)) + " out of range");

@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "formats/byte_writer.h"
 #include "formats/pmd_conventions.h"
+#include "formats/physics_records.h"
 #include "formats/writers.h"
 
 namespace gamelib {
@@ -276,18 +277,7 @@ class PmdWriter {
                                    : glm::vec3(0.0f);
       Text(body.name, 20);
       w_.U16(Index16(body.bone));
-      w_.U8(body.group);
-      w_.U16(body.collisionMask);
-      w_.U8(static_cast<uint8_t>(body.shape));
-      w_.Vec3(body.size);
-      w_.Vec3(body.position - origin);
-      w_.Vec3(body.rotation);
-      w_.F32(body.mass);
-      w_.F32(body.linearDamping);
-      w_.F32(body.angularDamping);
-      w_.F32(body.restitution);
-      w_.F32(body.friction);
-      w_.U8(static_cast<uint8_t>(body.mode));
+      WriteRigidBodyPhysics(w_, body, body.position - origin);
     }
   }
 
@@ -297,14 +287,7 @@ class PmdWriter {
       Text(joint.name, 20);
       w_.U32(static_cast<uint32_t>(joint.bodyA));
       w_.U32(static_cast<uint32_t>(joint.bodyB));
-      w_.Vec3(joint.position);
-      w_.Vec3(joint.rotation);
-      w_.Vec3(joint.translationLower);
-      w_.Vec3(joint.translationUpper);
-      w_.Vec3(joint.rotationLower);
-      w_.Vec3(joint.rotationUpper);
-      w_.Vec3(joint.springTranslation);
-      w_.Vec3(joint.springRotation);
+      WriteJointGeometry(w_, joint);
     }
   }
 

@@ -3,6 +3,7 @@
 
 #include "core/text.h"
 #include "formats/byte_reader.h"
+#include "formats/physics_records.h"
 #include "formats/readers.h"
 
 namespace gamelib {
@@ -422,24 +423,7 @@ class PmxReader {
       body.name = Text();
       body.nameEnglish = Text();
       body.bone = Index(kBone, m_.bones.size(), true);
-      body.group = r_.U8();
-      body.collisionMask = r_.U16();
-      const uint8_t shape = r_.U8();
-      body.size = r_.Vec3();
-      body.position = r_.Vec3();
-      body.rotation = r_.Vec3();
-      body.mass = r_.F32();
-      body.linearDamping = r_.F32();
-      body.angularDamping = r_.F32();
-      body.restitution = r_.F32();
-      body.friction = r_.F32();
-      const uint8_t mode = r_.U8();
-      if (r_.Failed()) return false;
-      if (body.group > 15) return r_.Fail("collision group " + std::to_string(body.group));
-      if (shape > 2) return r_.Fail("unknown shape " + std::to_string(shape));
-      if (mode > 2) return r_.Fail("unknown mode " + std::to_string(mode));
-      body.shape = static_cast<RigidBodyShape>(shape);
-      body.mode = static_cast<RigidBodyMode>(mode);
+      if (!ReadRigidBodyPhysics(r_, body)) return false;
     }
     return true;
   }
@@ -456,14 +440,7 @@ class PmxReader {
       joint.type = r_.U8();
       joint.bodyA = Index(kRigidBody, bodies, false);
       joint.bodyB = Index(kRigidBody, bodies, false);
-      joint.position = r_.Vec3();
-      joint.rotation = r_.Vec3();
-      joint.translationLower = r_.Vec3();
-      joint.translationUpper = r_.Vec3();
-      joint.rotationLower = r_.Vec3();
-      joint.rotationUpper = r_.Vec3();
-      joint.springTranslation = r_.Vec3();
-      joint.springRotation = r_.Vec3();
+      ReadJointGeometry(r_, joint);
       if (r_.Failed()) return false;
       if (joint.type > 5) return r_.Fail("unknown joint type " + std::to_string(joint.type));
     }

@@ -3,6 +3,7 @@
 
 #include "core/text.h"
 #include "formats/byte_writer.h"
+#include "formats/physics_records.h"
 #include "formats/writers.h"
 
 namespace gamelib {
@@ -283,18 +284,7 @@ class PmxWriter {
       Text(body.name);
       Text(body.nameEnglish);
       Index(kBone, body.bone);
-      w_.U8(body.group);
-      w_.U16(body.collisionMask);
-      w_.U8(static_cast<uint8_t>(body.shape));
-      w_.Vec3(body.size);
-      w_.Vec3(body.position);
-      w_.Vec3(body.rotation);
-      w_.F32(body.mass);
-      w_.F32(body.linearDamping);
-      w_.F32(body.angularDamping);
-      w_.F32(body.restitution);
-      w_.F32(body.friction);
-      w_.U8(static_cast<uint8_t>(body.mode));
+      WriteRigidBodyPhysics(w_, body, body.position);
     }
   }
 
@@ -306,14 +296,7 @@ class PmxWriter {
       w_.U8(joint.type);
       Index(kRigidBody, joint.bodyA);
       Index(kRigidBody, joint.bodyB);
-      w_.Vec3(joint.position);
-      w_.Vec3(joint.rotation);
-      w_.Vec3(joint.translationLower);
-      w_.Vec3(joint.translationUpper);
-      w_.Vec3(joint.rotationLower);
-      w_.Vec3(joint.rotationUpper);
-      w_.Vec3(joint.springTranslation);
-      w_.Vec3(joint.springRotation);
+      WriteJointGeometry(w_, joint);
     }
   }
 

@@ -36,6 +36,21 @@ std::unique_ptr<btCollisionShape> MakeShape(const RigidBody& body) {
   return nullptr;
 }
 
+// Pairs the broadphase keeps: those the bodies' groups and masks allow, where at least one body
+// is simulated. Bodies that follow bones (and the ground) cannot push each other, so their
+// overlaps would only cost collision tests and contacts the solver then ignores.
+class MovingPairFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+        (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+      return false;
+    const auto* first = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* second = static_cast<const btCollisionObject*>(b->m_clientObject);
+    return !first->isStaticOrKinematicObject() || !second->isStaticOrKinematicObject();
+  }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Bullet {
@@ -52,6 +67,7 @@ struct PhysicsWorld::Bullet {
 
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
+  MovingPairFilter pairFilter;  // outlives the broadphase's pair cache
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -80,6 +96,7 @@ std::unique_ptr<PhysicsWorld> PhysicsWorld::Create(const ModelData& model, std::
   std::unique_ptr<PhysicsWorld> result(new PhysicsWorld());
   Bullet& b = *result->bullet_;
   b.world.setGravity(btVector3(0, kGravity, 0));
+  b.world.getPairCache()->setOverlapFilterCallback(&b.pairFilter);
 
   btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &b.groundShape);
   b.ground = std::make_unique<btRigidBody>(groundInfo);

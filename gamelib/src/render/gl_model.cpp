@@ -116,6 +116,15 @@ bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned 
       std::max({(boneCount_ + 1) * 4, slotCount_ * std::max(1, additionalUvStride_)});
   if (largest > static_cast<size_t>(maxTexels)) return Refuse("too many bones or morphed vertices");
 
+  UploadGeometry(layout);
+  MakePoseBuffers();
+  UploadTexturesAndResolveDraws(asset, whiteTexture);
+  MakeMaterialBuffer(uniformAlignment);
+  return true;
+}
+
+void GlModel::UploadGeometry(const MorphLayout& layout) {
+  const ModelData& model = *model_;
   const std::vector<GpuVertex> vertices = BuildGpuVertices(model, layout);
   usesRotationBlends_ = std::any_of(vertices.begin(), vertices.end(), [](const GpuVertex& v) {
     return v.deformAndSlot.x != static_cast<int32_t>(GpuDeform::Linear);
@@ -133,7 +142,9 @@ bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned 
                static_cast<GLsizeiptr>(model.indices.size() * sizeof(uint32_t)),
                model.indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
+}
 
+void GlModel::MakePoseBuffers() {
   // Bones at rest plus the identity bone at the end, which stays.
   const std::vector<glm::mat4> restBones(boneCount_ + 1, glm::mat4(1.0f));
   MakeBufferTexture(deltaBuffers_[kBones], bufferTextures_[kBones], restBones.size() * 4,
@@ -143,7 +154,10 @@ bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned 
   MakeBufferTexture(deltaBuffers_[kUvDeltas], bufferTextures_[kUvDeltas], slotCount_, nullptr);
   MakeBufferTexture(deltaBuffers_[kAdditionalUvDeltas], bufferTextures_[kAdditionalUvDeltas],
                     slotCount_ * static_cast<size_t>(additionalUvStride_), nullptr);
+}
 
+void GlModel::UploadTexturesAndResolveDraws(const ModelAsset& asset, unsigned whiteTexture) {
+  const ModelData& model = *model_;
   std::vector<unsigned> textures(asset.textures.size());
   for (size_t i = 0; i < textures.size(); ++i) textures[i] = UploadTexture(asset.textures[i]);
   std::array<unsigned, 10> sharedToons{};
@@ -182,18 +196,19 @@ bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned 
     draws_.push_back(draw);
     firstIndex += material.indexCount;
   }
+}
 
+void GlModel::MakeMaterialBuffer(int uniformAlignment) {
   const size_t alignment = static_cast<size_t>(std::max(uniformAlignment, 1));
   materialStride_ = (sizeof(MaterialBlock) + alignment - 1) / alignment * alignment;
-  materialStaging_.assign(std::max<size_t>(model.materials.size(), 1) * materialStride_, 0);
+  materialStaging_.assign(std::max<size_t>(model_->materials.size(), 1) * materialStride_, 0);
   glGenBuffers(1, &materialBuffer_);
   glBindBuffer(GL_UNIFORM_BUFFER, materialBuffer_);
   glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(materialStaging_.size()), nullptr,
                GL_DYNAMIC_DRAW);
   std::vector<MaterialState> rest;
-  for (const Material& material : model.materials) rest.push_back(RestMaterialState(material));
+  for (const Material& material : model_->materials) rest.push_back(RestMaterialState(material));
   UploadMaterials(rest);
-  return true;
 }
 
 GlModel::~GlModel() {

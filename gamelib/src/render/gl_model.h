@@ -55,6 +55,11 @@ class GlModel final : public GpuModel {
   GlModel() = default;
   bool Init(const ModelAsset& asset, const MorphLayout& layout, unsigned whiteTexture,
             int uniformAlignment);
+  void UploadGeometry(const MorphLayout& layout);
+  // Bone matrices (at rest, plus the identity bone) and zeroed morph deltas.
+  void MakePoseBuffers();
+  void UploadTexturesAndResolveDraws(const ModelAsset& asset, unsigned whiteTexture);
+  void MakeMaterialBuffer(int uniformAlignment);
   void UploadMaterials(const std::vector<MaterialState>& states);
 
   std::shared_ptr<const ModelData> model_;
