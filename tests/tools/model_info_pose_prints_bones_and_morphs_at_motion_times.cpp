@@ -307,10 +307,7 @@ TEST(ModelInfoPose, RefusesBadTimesAndFilesWithAClearError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ProgramRun run = RunModelInfo(c.arguments);
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    testing::ExpectRefused(c.arguments, c.exitCode, c.message);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "tools/model_info_runner.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -36,6 +37,14 @@ ProgramRun RunModelInfo(const std::vector<std::string>& arguments) {
   std::ifstream in(errFile, std::ios::binary);
   run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return run;
+}
+
+void ExpectRefused(const std::vector<std::string>& arguments, int exitCode,
+                   const std::string& message) {
+  const ProgramRun run = RunModelInfo(arguments);
+  EXPECT_EQ(run.exitCode, exitCode);
+  EXPECT_TRUE(run.out.empty()) << run.out;
+  EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
 }
 
 }  // namespace gamelib::testing

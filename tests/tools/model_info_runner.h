@@ -14,4 +14,8 @@ struct ProgramRun {
 
 ProgramRun RunModelInfo(const std::vector<std::string>& arguments);
 
+// Runs it and expects it to end with `exitCode`, print nothing, and say `message` on stderr.
+void ExpectRefused(const std::vector<std::string>& arguments, int exitCode,
+                   const std::string& message);
+
 }  // namespace gamelib::testing

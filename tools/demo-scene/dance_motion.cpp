@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -124,33 +125,32 @@ void AddArms(MotionBuilder& motion) {
   }
 }
 
+// The morph's weight at each of the given frames.
+void MorphKeys(MotionBuilder& motion, std::string_view morph,
+               std::initializer_list<std::pair<uint32_t, float>> keys) {
+  for (const auto& [frame, weight] : keys) motion.Morph(morph, frame, weight);
+}
+
 void AddFace(MotionBuilder& motion) {
-  for (const auto& [frame, weight] :
-       std::initializer_list<std::pair<uint32_t, float>>{{0, 0.0f},
-                                                         {50, 0.0f},
-                                                         {53, 1.0f},
-                                                         {57, 0.0f},
-                                                         {100, 0.0f},
-                                                         {103, 1.0f},
-                                                         {107, 0.0f},
-                                                         {kDanceFrames, 0.0f}}) {
-    motion.Morph("まばたき", frame, weight);
-  }
-  for (const auto& [frame, weight] : std::initializer_list<std::pair<uint32_t, float>>{
-           {0, 0.5f}, {30, 1.0f}, {90, 1.0f}, {kDanceFrames, 0.5f}}) {
-    motion.Morph("笑い", frame, weight);
-  }
-  for (const auto& [frame, weight] :
-       std::initializer_list<std::pair<uint32_t, float>>{{0, 0.0f},
-                                                         {24, 0.0f},
-                                                         {30, 0.7f},
-                                                         {38, 0.0f},
-                                                         {84, 0.0f},
-                                                         {90, 0.7f},
-                                                         {98, 0.0f},
-                                                         {kDanceFrames, 0.0f}}) {
-    motion.Morph("あ", frame, weight);
-  }
+  MorphKeys(motion, "まばたき",
+            {{0, 0.0f},
+             {50, 0.0f},
+             {53, 1.0f},
+             {57, 0.0f},
+             {100, 0.0f},
+             {103, 1.0f},
+             {107, 0.0f},
+             {kDanceFrames, 0.0f}});
+  MorphKeys(motion, "笑い", {{0, 0.5f}, {30, 1.0f}, {90, 1.0f}, {kDanceFrames, 0.5f}});
+  MorphKeys(motion, "あ",
+            {{0, 0.0f},
+             {24, 0.0f},
+             {30, 0.7f},
+             {38, 0.0f},
+             {84, 0.0f},
+             {90, 0.7f},
+             {98, 0.0f},
+             {kDanceFrames, 0.0f}});
 }
 
 // Keys were added frame by frame per track; the file form wants each track sorted.

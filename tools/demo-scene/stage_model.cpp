@@ -1,7 +1,9 @@
 #include "stage_model.h"
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <utility>
 
 #include "materials.h"
 #include "mesh_builder.h"
@@ -30,42 +32,42 @@ MaterialLook StageLook(const char* name, const char* english) {
   return look;
 }
 
+// A grid on the stage's one bone, drawn without outlines.
+GridSpec StageGrid(int rows, int columns, std::function<SurfacePoint(float u, float v)> at) {
+  GridSpec grid;
+  grid.rows = rows;
+  grid.columns = columns;
+  grid.at = std::move(at);
+  grid.skin = RigidSkin(0);
+  grid.edge = false;
+  return grid;
+}
+
 void AddFloor(ModelData& model, MeshBuilder& builder) {
   MaterialLook floor = StageLook("床", "floor");
   floor.texture = "floor.png";
   floor.sharedToon = 0;
   builder.BeginMaterial(MakeMaterial(model, floor));
-  GridSpec top;
-  top.rows = 12;
-  top.columns = 48;
-  top.at = [](float u, float v) {
+  GridSpec top = StageGrid(12, 48, [](float u, float v) {
     const float angle = 2.0f * kPi * u;
     return SurfacePoint{
         {kStageRadius * v * std::sin(angle), 0.0f, kStageRadius * v * std::cos(angle)},
         {0.0f, 1.0f, 0.0f}};
-  };
+  });
   top.uv = [](float u, float v) {
     const float angle = 2.0f * kPi * u;
     return glm::vec2(0.5f + 0.5f * v * std::sin(angle), 0.5f + 0.5f * v * std::cos(angle));
   };
-  top.skin = RigidSkin(0);
-  top.edge = false;
   builder.AddGrid(top);
 
   MaterialLook rim = StageLook("床縁", "floor rim");
   rim.color = {0.35f, 0.2f, 0.45f};
   rim.sharedToon = 0;
   builder.BeginMaterial(MakeMaterial(model, rim));
-  GridSpec side;
-  side.rows = 1;
-  side.columns = 48;
-  side.at = [](float u, float v) {
+  builder.AddGrid(StageGrid(1, 48, [](float u, float v) {
     const glm::vec3 out(std::sin(2.0f * kPi * u), 0.0f, std::cos(2.0f * kPi * u));
     return SurfacePoint{out * kStageRadius + glm::vec3(0.0f, -kRimDepth * v, 0.0f), out};
-  };
-  side.skin = RigidSkin(0);
-  side.edge = false;
-  builder.AddGrid(side);
+  }));
 }
 
 // Dark ground around the stage, level with the foot of its rim, so nothing shows under it.
@@ -74,18 +76,12 @@ void AddGround(ModelData& model, MeshBuilder& builder) {
   ground.color = {0.2f, 0.16f, 0.26f};
   ground.sharedToon = 0;
   builder.BeginMaterial(MakeMaterial(model, ground));
-  GridSpec ring;
-  ring.rows = 1;
-  ring.columns = 48;
-  ring.at = [](float u, float v) {
+  builder.AddGrid(StageGrid(1, 48, [](float u, float v) {
     const float radius = kStageRadius + v * (kGroundRadius - kStageRadius);
     const float angle = 2.0f * kPi * u;
     return SurfacePoint{{radius * std::sin(angle), -kRimDepth, radius * std::cos(angle)},
                         {0.0f, 1.0f, 0.0f}};
-  };
-  ring.skin = RigidSkin(0);
-  ring.edge = false;
-  builder.AddGrid(ring);
+  }));
 }
 
 void AddPumpkins(ModelData& model, MeshBuilder& builder) {
@@ -138,17 +134,11 @@ void AddBackdrop(ModelData& model, MeshBuilder& builder) {
   constexpr float kHalfAngle = 80.0f * kPi / 180.0f;
   constexpr float kBottom = -4.0f;
   constexpr float kTop = 70.0f;
-  GridSpec wall;
-  wall.rows = 1;
-  wall.columns = 32;
-  wall.at = [](float u, float v) {
+  builder.AddGrid(StageGrid(1, 32, [](float u, float v) {
     const float angle = (2.0f * u - 1.0f) * kHalfAngle;
     const glm::vec3 out(std::sin(angle), 0.0f, std::cos(angle));
     return SurfacePoint{out * kRadius + glm::vec3(0.0f, kTop + (kBottom - kTop) * v, 0.0f), -out};
-  };
-  wall.skin = RigidSkin(0);
-  wall.edge = false;
-  builder.AddGrid(wall);
+  }));
 }
 
 }  // namespace

@@ -7,6 +7,18 @@
 #include "core/text.h"
 
 namespace gamelib::tools {
+namespace {
+
+// The shortest text that reads back as the same value; JSON has no NaN or infinities.
+template <typename Number>
+std::string NumberText(Number value) {
+  if (!std::isfinite(value)) return "null";
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
 
 JsonWriter& JsonWriter::BeginObject() {
   Open('{');
@@ -43,43 +55,19 @@ JsonWriter& JsonWriter::String(std::string_view text) {
   return *this;
 }
 
-JsonWriter& JsonWriter::Int(int64_t value) {
-  BeforeValue();
-  text_ += std::to_string(value);
-  AfterValue();
-  return *this;
-}
+JsonWriter& JsonWriter::Int(int64_t value) { return Token(std::to_string(value)); }
 
-JsonWriter& JsonWriter::Float(float value) {
-  if (!std::isfinite(value)) return Null();
-  BeforeValue();
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text_.append(buffer, result.ptr);
-  AfterValue();
-  return *this;
-}
+JsonWriter& JsonWriter::Float(float value) { return Token(NumberText(value)); }
 
-JsonWriter& JsonWriter::Double(double value) {
-  if (!std::isfinite(value)) return Null();
-  BeforeValue();
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text_.append(buffer, result.ptr);
-  AfterValue();
-  return *this;
-}
+JsonWriter& JsonWriter::Double(double value) { return Token(NumberText(value)); }
 
-JsonWriter& JsonWriter::Bool(bool value) {
-  BeforeValue();
-  text_ += value ? "true" : "false";
-  AfterValue();
-  return *this;
-}
+JsonWriter& JsonWriter::Bool(bool value) { return Token(value ? "true" : "false"); }
 
-JsonWriter& JsonWriter::Null() {
+JsonWriter& JsonWriter::Null() { return Token("null"); }
+
+JsonWriter& JsonWriter::Token(std::string_view token) {
   BeforeValue();
-  text_ += "null";
+  text_ += token;
   AfterValue();
   return *this;
 }

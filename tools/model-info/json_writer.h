@@ -29,6 +29,8 @@ class JsonWriter {
   const std::string& Text() const { return text_; }
 
  private:
+  // A value written as it stands (a number, true, false or null).
+  JsonWriter& Token(std::string_view token);
   void BeforeValue();
   void Open(char bracket);
   void Close(char bracket);

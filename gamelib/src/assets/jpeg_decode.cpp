@@ -16,6 +16,17 @@ struct HandleCloser {
 };
 using DecompressHandle = std::unique_ptr<void, HandleCloser>;
 
+// Four-colour JPEGs store each ink inverted (255 = no ink), so a channel is ink * key / 255.
+void CmykToRgba(std::vector<uint8_t>& pixels) {
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    const unsigned key = pixels[i + 3];
+    for (size_t c = 0; c < 3; ++c) {
+      pixels[i + c] = static_cast<uint8_t>((pixels[i + c] * key + 127) / 255);
+    }
+    pixels[i + 3] = 255;
+  }
+}
+
 }  // namespace
 
 bool DecodeJpeg(std::span<const uint8_t> bytes, TextureImage& out) {
@@ -34,14 +45,18 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, TextureImage& out) {
   if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
     return false;
   }
+  // Four-colour files come out as CMYK, which is then turned into RGB here.
+  const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  // Warnings (corrupt or missing data) fail the decode rather than leave grey blocks behind;
-  // the scan limit keeps a progressive file from costing unbounded time.
-  const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
-  if (tjDecompress2(handle.get(), bytes.data(), size, rgba.data(), width, 0, height, TJPF_RGBA,
-                    flags) != 0) {
+  // Slightly corrupt scan data decodes with blemishes, as most viewers show it; the layout check
+  // has already refused files too short for their frame. The scan limit keeps a progressive
+  // file from costing unbounded time.
+  const int flags = TJFLAG_LIMITSCANS;
+  if (tjDecompress2(handle.get(), bytes.data(), size, rgba.data(), width, 0, height,
+                    cmyk ? TJPF_CMYK : TJPF_RGBA, flags) != 0) {
     return false;
   }
+  if (cmyk) CmykToRgba(rgba);
   out.width = width;
   out.height = height;
   out.rgba = std::move(rgba);

@@ -8,8 +8,9 @@
 
 namespace gamelib {
 
-// Fills width, height and rgba; leaves `out` untouched on failure. Corrupt or truncated data,
-// frames larger than kMaxTextureSide and frames the data is too short to fill are refused.
+// Fills width, height and rgba; leaves `out` untouched on failure. Files that fail
+// JpegLayoutIsSound, frames larger than kMaxTextureSide and data the decoder cannot make sense
+// of are refused.
 bool DecodeJpeg(std::span<const uint8_t> bytes, TextureImage& out);
 
 }  // namespace gamelib

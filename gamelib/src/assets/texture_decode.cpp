@@ -6,6 +6,7 @@
 #include "assets/dds_decode.h"
 #include "assets/jpeg_check.h"
 #include "assets/jpeg_decode.h"
+#include "assets/stb_input_checks.h"
 
 #define STBI_NO_STDIO
 #include <stb_image.h>
@@ -27,6 +28,7 @@ bool AnyTransparent(const std::vector<uint8_t>& rgba) {
 
 bool DecodeWithStb(std::span<const uint8_t> bytes, TextureImage& out) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return false;
+  if (!StbInputIsPlausible(bytes)) return false;
   const int length = static_cast<int>(bytes.size());
   int width = 0;
   int height = 0;

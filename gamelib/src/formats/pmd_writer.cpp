@@ -7,8 +7,8 @@
 
 #include "core/text.h"
 #include "formats/byte_writer.h"
-#include "formats/pmd_conventions.h"
 #include "formats/physics_records.h"
+#include "formats/pmd_conventions.h"
 #include "formats/writers.h"
 
 namespace gamelib {

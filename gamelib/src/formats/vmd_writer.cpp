@@ -13,11 +13,22 @@ std::string RawName(const std::string& rawName, const std::string& name) {
   return rawName.empty() ? Utf8ToCp932(name) : rawName;
 }
 
-template <typename Track>
-uint32_t KeyCount(const std::vector<Track>& tracks) {
+// A section of named tracks: the number of keys, then every key with its track's name and its
+// frame in front of what `writeKey` adds.
+template <typename Track, typename WriteKey>
+void WriteTracks(ByteWriter& w, const std::vector<Track>& tracks, size_t nameSize,
+                 WriteKey writeKey) {
   size_t count = 0;
   for (const Track& track : tracks) count += track.keys.size();
-  return static_cast<uint32_t>(count);
+  w.U32(static_cast<uint32_t>(count));
+  for (const Track& track : tracks) {
+    const std::string name = RawName(track.rawName, track.name);
+    for (const auto& key : track.keys) {
+      w.FixedText(name, nameSize);
+      w.U32(key.frame);
+      writeKey(key);
+    }
+  }
 }
 
 }  // namespace
@@ -28,29 +39,15 @@ std::vector<uint8_t> WriteVmd(const MotionData& motion) {
   w.FixedText(Utf8ToCp932(motion.modelName),
               motion.oldHeader ? vmd::kOldModelNameSize : vmd::kModelNameSize);
 
-  w.U32(KeyCount(motion.boneTracks));
-  for (const BoneTrack& track : motion.boneTracks) {
-    const std::string name = RawName(track.rawName, track.name);
-    for (const BoneKey& key : track.keys) {
-      w.FixedText(name, vmd::kBoneNameSize);
-      w.U32(key.frame);
-      w.Vec3(key.translation);
-      w.Vec4(glm::vec4(key.rotation.x, key.rotation.y, key.rotation.z, key.rotation.w));
-      uint8_t curves[vmd::kBoneCurveBytes];
-      vmd::EncodeBoneCurves(key, curves);
-      w.Bytes(curves, sizeof(curves));
-    }
-  }
-
-  w.U32(KeyCount(motion.morphTracks));
-  for (const MorphTrack& track : motion.morphTracks) {
-    const std::string name = RawName(track.rawName, track.name);
-    for (const MorphKey& key : track.keys) {
-      w.FixedText(name, vmd::kMorphNameSize);
-      w.U32(key.frame);
-      w.F32(key.weight);
-    }
-  }
+  WriteTracks(w, motion.boneTracks, vmd::kBoneNameSize, [&w](const BoneKey& key) {
+    w.Vec3(key.translation);
+    w.Vec4(glm::vec4(key.rotation.x, key.rotation.y, key.rotation.z, key.rotation.w));
+    uint8_t curves[vmd::kBoneCurveBytes];
+    vmd::EncodeBoneCurves(key, curves);
+    w.Bytes(curves, sizeof(curves));
+  });
+  WriteTracks(w, motion.morphTracks, vmd::kMorphNameSize,
+              [&w](const MorphKey& key) { w.F32(key.weight); });
 
   w.U32(static_cast<uint32_t>(motion.cameraKeys.size()));
   for (const CameraKey& key : motion.cameraKeys) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <iomanip>
 #include <span>
 #include <sstream>
 
@@ -13,14 +14,14 @@
 namespace gamelib {
 namespace {
 
-constexpr float kSubStep = 1.0f / 120.0f;
-constexpr int kSubStepsPerFrame = 4;  // motion frames are 1/30 s
-constexpr int kSettleSteps = 180;     // 1.5 s at rest in the starting pose, heavily damped
+constexpr float kSubStep = 1.0f / 60.0f;
+constexpr int kSubStepsPerFrame = 2;  // motion frames are 1/30 s
+constexpr int kSettleSteps = 90;      // 1.5 s at rest in the starting pose, heavily damped
 // The pass before the recorded one need not start at frame 0: how the bodies move at the end of
 // the motion depends mostly on its last seconds, damping having worn off what came before, and
 // the record fades into this pass over these frames anyway.
-constexpr uint32_t kWarmUpFrames = 90;
-constexpr float kMaxFrames = 1.0e6f;  // over nine hours of motion: refused rather than run
+constexpr uint32_t kWarmUpFrames = 45;
+constexpr float kMaxFrames = 108000.0f;  // an hour of motion; anything longer is refused
 constexpr size_t kMaxRecordBytes = size_t{512} << 20;
 
 // The animated bone globals of the model at whole motion frames.
@@ -81,7 +82,8 @@ std::shared_ptr<const BakedPhysics> BakePhysics(std::shared_ptr<const ModelData>
   }
   if (!(clip->totalTime >= 0.0f) || clip->totalTime > kMaxFrames) {
     std::ostringstream out;
-    out << "the motion's length of " << clip->totalTime << " frames is beyond what is simulated";
+    out << std::fixed << std::setprecision(0) << "the motion's length of " << clip->totalTime
+        << " frames is beyond what is simulated (" << kMaxFrames << " frames, an hour)";
     failure = out.str();
     return nullptr;
   }
@@ -127,14 +129,16 @@ std::shared_ptr<const BakedPhysics> BakePhysics(std::shared_ptr<const ModelData>
     std::vector<BakedTransform> firstPassTail;
     firstPassTail.reserve(size_t{frames - warmUpStart} * bones);
     for (uint32_t f = warmUpStart + 1; f <= frames && finite; ++f) {
-      StepFrame(*world, animated.At(f));
-      finite = recorder.Record(animated.At(f), firstPassTail);
+      const std::vector<glm::mat4>& pose = animated.At(f);
+      StepFrame(*world, pose);
+      finite = recorder.Record(pose, firstPassTail);
     }
     const std::vector<glm::mat4> last = animated.At(frames);
     world->Jump(last, animated.At(0));
     for (uint32_t f = 0; f <= frames && finite; ++f) {
-      if (f > 0) StepFrame(*world, animated.At(f));
-      finite = recorder.Record(animated.At(f), record->samples);
+      const std::vector<glm::mat4>& pose = animated.At(f);
+      if (f > 0) StepFrame(*world, pose);
+      finite = recorder.Record(pose, record->samples);
     }
     if (finite) FadeIntoFirstPass(firstPassTail, frames - warmUpStart, *record);
   }

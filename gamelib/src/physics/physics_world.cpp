@@ -3,7 +3,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "physics/bone_depths.h"
 #include "physics/bullet_convert.h"
@@ -17,8 +16,11 @@ constexpr float kGravity = -98.0f;
 // anything. Bodies that collide with nothing (counterweights hung far below the model are
 // common) must not be thrown up from under it.
 constexpr int kGroundGroups = 0xFFFF;
-// Error reduction at joint limits: firmer than Bullet's default of 0.2, as the models' joints
-// are tuned for.
+// How far above the ground its bounds reach: beyond Bullet's contact distances, which are a small
+// fraction of this.
+constexpr float kGroundReach = 1.0f;
+// Error reduction at joint limits and locked axes: firmer than Bullet's default of 0.2, as the
+// models' joints are tuned for, and enough to keep chains joined at sub-steps of 1/60 s.
 constexpr float kLimitStopErp = 0.475f;
 // Damping while settling: velocities shrink to 1/10000 per second, which brings a swinging
 // chain of any usual length to rest within a second or two.
@@ -35,6 +37,17 @@ std::unique_ptr<btCollisionShape> MakeShape(const RigidBody& body) {
   }
   return nullptr;
 }
+
+// The ground plane y = 0, whose bounds in the broadphase end just above it: only bodies near the
+// floor are paired with it, instead of every body at every step.
+class GroundShape : public btStaticPlaneShape {
+ public:
+  GroundShape() : btStaticPlaneShape(btVector3(0, 1, 0), 0) {}
+  void getAabb(const btTransform&, btVector3& aabbMin, btVector3& aabbMax) const override {
+    aabbMin.setValue(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    aabbMax.setValue(BT_LARGE_FLOAT, kGroundReach, BT_LARGE_FLOAT);
+  }
+};
 
 // Pairs the broadphase keeps: those the bodies' groups and masks allow, where at least one body
 // is simulated. Bodies that follow bones (and the ground) cannot push each other, so their
@@ -71,7 +84,7 @@ struct PhysicsWorld::Bullet {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-  btStaticPlaneShape groundShape{btVector3(0, 1, 0), 0};
+  GroundShape groundShape;
   std::unique_ptr<btRigidBody> ground;
   std::vector<Body> bodies;
   std::vector<std::unique_ptr<btGeneric6DofSpringConstraint>> joints;
@@ -137,6 +150,7 @@ std::unique_ptr<PhysicsWorld> PhysicsWorld::Create(const ModelData& model, std::
       body.body->setCollisionFlags(body.body->getCollisionFlags() |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
     body.body->setActivationState(DISABLE_DEACTIVATION);
+    body.body->setFlags(0);  // no gyroscopic forces: the older engine the models suit had none
     body.from = body.to = body.body->getWorldTransform();
     b.world.addRigidBody(body.body.get(), 1 << source.group,
                          static_cast<int>(source.collisionMask));
@@ -163,7 +177,8 @@ std::unique_ptr<PhysicsWorld> PhysicsWorld::Create(const ModelData& model, std::
       }
       joint->enableSpring(axis + 3, true);
       joint->setStiffness(axis + 3, source.springRotation[axis]);
-      joint->getRotationalLimitMotor(axis)->m_stopERP = kLimitStopErp;
+      joint->setParam(BT_CONSTRAINT_STOP_ERP, kLimitStopErp, axis);
+      joint->setParam(BT_CONSTRAINT_STOP_ERP, kLimitStopErp, axis + 3);
     }
     joint->setEquilibriumPoint();  // the bodies stand at their bind poses
     b.world.addConstraint(joint.get());
@@ -261,25 +276,6 @@ void PhysicsWorld::Step(float t, float seconds) {
     body.body->setWorldTransform(pose);
   }
   b.world.stepSimulation(seconds, 0);
-  static int calls = 0;
-  if (++calls % 300 == 0) {
-    int manifolds = b.dispatcher.getNumManifolds(), touching = 0, kk = 0, kkt = 0, ground = 0, linked = 0;
-    for (int i = 0; i < manifolds; ++i) {
-      auto* m = b.dispatcher.getManifoldByIndexInternal(i);
-      if (m->getNumContacts() > 0) ++touching;
-      if (static_cast<const btCollisionObject*>(m->getBody0())->isStaticOrKinematicObject() && static_cast<const btCollisionObject*>(m->getBody1())->isStaticOrKinematicObject()) { ++kk; if (m->getNumContacts() > 0) ++kkt; }
-      if (m->getBody0() == b.ground.get() || m->getBody1() == b.ground.get()) ++ground;
-    }
-    for (auto& j : b.joints) {
-      for (int i = 0; i < manifolds; ++i) {
-        auto* m = b.dispatcher.getManifoldByIndexInternal(i);
-        if ((m->getBody0() == &j->getRigidBodyA() && m->getBody1() == &j->getRigidBodyB()) ||
-            (m->getBody1() == &j->getRigidBodyA() && m->getBody0() == &j->getRigidBodyB())) ++linked;
-      }
-    }
-    fprintf(stderr, "kk %d kkt %d pairs %d manifolds %d touching %d ground %d linked %d\n",
-            kk, kkt, b.world.getPairCache()->getNumOverlappingPairs(), manifolds, touching, ground, linked);
-  }
 }
 
 glm::mat4 PhysicsWorld::BoneGlobalFromBody(size_t body) const {
