@@ -1,20 +1,25 @@
 // Baking cost on the real models: how many times faster than real time a bake runs on one core,
-// and how many bytes its record takes per physics bone per recorded frame.
+// how many bytes its record takes per physics bone per recorded frame, what one simulation step
+// costs, and how long the whole load of a model with all its motions takes (every core).
 // Needs GAMELIB_MODELS; without it the benchmarks are skipped.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
 #include <iterator>
 #include <set>
 #include <string>
 
 #include "anim/motion_clip.h"
+#include "api/model_loading.h"
 #include "core/log.h"
 #include "formats/readers.h"
 #include "physics/physics_bake.h"
+#include "physics/physics_world.h"
 
 namespace {
 
@@ -38,9 +43,9 @@ void BakeMotion(benchmark::State& state, std::filesystem::path modelPath,
   auto clip = gamelib::BindMotion(*model, motion);
   std::shared_ptr<const gamelib::BakedPhysics> record;
   std::chrono::duration<double> spent{0};
+  std::string failure;  // outlives the loop: the benchmark keeps the message's pointer
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    std::string failure;
     record = BakePhysics(model, clip, failure);
     spent += std::chrono::steady_clock::now() - start;
     if (!record) {
@@ -60,13 +65,85 @@ void BakeMotion(benchmark::State& state, std::filesystem::path modelPath,
       bytes / static_cast<double>(record->bones.size() * record->sampleCount);
 }
 
+// One 1/60 s step of the model's world, its bodies following the bind pose.
+void StepWorld(benchmark::State& state, std::filesystem::path modelPath) {
+  gamelib::ModelData model;
+  gamelib::ReadError error;
+  if (!gamelib::ReadModel(FileBytes(modelPath), model, error)) {
+    state.SkipWithError("the model does not load");
+    return;
+  }
+  std::string failure;
+  std::unique_ptr<gamelib::PhysicsWorld> world = gamelib::PhysicsWorld::Create(model, failure);
+  if (!world) {
+    state.SkipWithError(failure.c_str());
+    return;
+  }
+  std::vector<glm::mat4> bind;
+  for (const gamelib::Bone& bone : model.bones)
+    bind.push_back(glm::translate(glm::mat4(1.0f), bone.position));
+  world->Reset(bind);
+  for (auto _ : state) world->Step(1.0f, 1.0f / 60.0f);
+}
+
+// A folder laid out as the loader expects a model with its motions: the model, its texture folder
+// and each motion linked in under the model's name with a three-digit number.
+std::filesystem::path SceneFolder(const std::filesystem::path& modelFolder,
+                                  const std::string& modelFile,
+                                  const std::vector<std::filesystem::path>& motions) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("physics_bench_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  for (const auto& entry : std::filesystem::directory_iterator(modelFolder))
+    if (entry.path().extension() != ".vmd" && entry.path().filename() != "motion")
+      std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+  const std::string stem = std::filesystem::path(modelFile).stem().string();
+  for (size_t k = 0; k < motions.size(); ++k) {
+    const std::string name = motions[k].stem().string();
+    const std::string label = name.substr(name.find('_') + 1);
+    std::string number = std::to_string(k);
+    number.insert(0, number.size() < 3 ? 3 - number.size() : 0, '0');
+    std::filesystem::create_symlink(motions[k], folder / (stem + number + "_" + label + ".vmd"));
+  }
+  return folder;
+}
+
+bool AllMotionsBaked(const gamelib::ModelInstance* instance, size_t motions) {
+  if (instance == nullptr || instance->ownClips.size() != motions) return false;
+  for (const auto& clip : instance->ownClips)
+    if (!clip || !clip->physics) return false;
+  return true;
+}
+
+// The whole load of a model with its motions: reading, textures, binding and every bake.
+void LoadWithMotions(benchmark::State& state, std::filesystem::path modelFolder,
+                     std::string modelFile, std::vector<std::filesystem::path> motions) {
+  const std::filesystem::path folder = SceneFolder(modelFolder, modelFile, motions);
+  const std::string path = (folder / modelFile).string();
+  for (auto _ : state) {
+    std::unique_ptr<gamelib::ModelInstance> instance = gamelib::LoadModelInstance(path.c_str());
+    if (!AllMotionsBaked(instance.get(), motions.size())) {
+      state.SkipWithError("the model does not load with every motion baked");
+      break;
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+std::vector<std::filesystem::path> MotionsIn(const std::filesystem::path& folder) {
+  std::set<std::filesystem::path> sorted;
+  if (std::filesystem::is_directory(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == ".vmd") sorted.insert(entry.path());
+  return {sorted.begin(), sorted.end()};
+}
+
 void RegisterModel(const std::filesystem::path& models, const std::string& name,
                    const std::filesystem::path& model, const std::filesystem::path& motions) {
-  std::set<std::filesystem::path> sorted;
-  if (std::filesystem::is_directory(models / motions))
-    for (const auto& entry : std::filesystem::directory_iterator(models / motions))
-      if (entry.path().extension() == ".vmd") sorted.insert(entry.path());
-  for (const auto& motion : sorted) {
+  benchmark::RegisterBenchmark(("Step/" + name).c_str(), StepWorld, models / model)
+      ->Unit(benchmark::kMicrosecond);
+  for (const auto& motion : MotionsIn(models / motions)) {
     benchmark::RegisterBenchmark(("Bake/" + name + "/" + motion.stem().string()).c_str(),
                                  BakeMotion, models / model, motion)
         ->Unit(benchmark::kMillisecond)
@@ -81,6 +158,11 @@ int main(int argc, char** argv) {
   if (const char* models = std::getenv("GAMELIB_MODELS")) {
     RegisterModel(models, "Gene", "gene_light/Gene_light.pmx", "gene_light/motion");
     RegisterModel(models, "Mei", "mei/mei.pmd", "mei/motion");
+    const std::filesystem::path gene = std::filesystem::path(models) / "gene_light";
+    benchmark::RegisterBenchmark("Load/Gene/six_motions_with_textures", LoadWithMotions, gene,
+                                 std::string("Gene_light.pmx"), MotionsIn(gene / "motion"))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

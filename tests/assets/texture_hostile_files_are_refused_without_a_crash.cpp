@@ -1,6 +1,6 @@
-// Files made to break decoders: each is refused (plain white, not loaded) and nothing else
-// happens. Run under the fuzz build's sanitizers these also show that no byte out of bounds is
-// touched.
+// Files made to break decoders or to make them allocate far more than the file could fill: each
+// is refused, leaving plain white. The first JPEG is the kind that made stb_image 2.27 write past
+// its Huffman tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>

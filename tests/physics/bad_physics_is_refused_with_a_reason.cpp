@@ -80,10 +80,11 @@ TEST(BakingWithoutPhysics, BodiesThatOnlyFollowBonesGiveNoRecordAndNoFailure) {
   EXPECT_EQ(failure, "");
 }
 
-TEST(BakingAbsurdMotions, AMotionOfMillionsOfFramesIsRefusedAtOnce) {
+// A single key far out would otherwise be simulated for minutes; an hour is 108000 frames.
+TEST(BakingAbsurdMotions, AMotionOfOverAnHourIsRefusedAtOnce) {
   auto model = HangingChainModel(2.0f, 2.0f);
   auto clip = std::make_shared<MotionClip>(*StillClip(*model, 10));
-  for (float length : {2.0e6f, std::numeric_limits<float>::infinity(), kNaN, -1.0f}) {
+  for (float length : {108001.0f, 1.0e6f, std::numeric_limits<float>::infinity(), kNaN, -1.0f}) {
     clip->totalTime = length;
     std::string failure;
     EXPECT_EQ(BakePhysics(model, clip, failure), nullptr) << length;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,15 +44,16 @@ struct RealCase {
   std::string name;
   std::filesystem::path model;
   std::vector<std::filesystem::path> motionFolders;
+  std::vector<std::string> movingParts;  // name parts of bones physics must visibly move
 };
 
 class RealModel : public ::testing::TestWithParam<RealCase> {};
 
 // Every motion beside the model, baked and played as the viewer plays it (the animator applies
 // the record): at every frame each physics-driven bone is finite and within twice its rest
-// distance of its parent, and over the motions the hair swings against the head and
-// moves in space.
-TEST_P(RealModel, PhysicsBonesStayNearTheirParentsAndTheHairMoves) {
+// distance of its parent, and over the motions each moving part (hair, a cloak) swings against
+// its parent and moves in space.
+TEST_P(RealModel, PhysicsBonesStayNearTheirParentsAndHairAndCloakMove) {
   REQUIRE_MODELS(dir);
   const RealCase& c = GetParam();
   auto model = std::make_shared<ModelData>();
@@ -64,9 +66,10 @@ TEST_P(RealModel, PhysicsBonesStayNearTheirParentsAndTheHairMoves) {
     for (const auto& motion : MotionsIn(dir / folder)) motions.push_back(motion);
   ASSERT_FALSE(motions.empty());
 
-  // Degrees: the most any hair bone turned against its parent, and in the model's space. Hair
-  // that rigidly follows the head fails the first; bodies stuck in space fail the second.
-  float hairSwing = 0.0f, hairTurn = 0.0f;
+  // Degrees, per moving part: the most any of its bones turned against its parent, and in the
+  // model's space. A part that rigidly follows its parent fails the first; bodies stuck in space
+  // fail the second. Counterweights ("錘", bones without vertices on locked joints) are left out.
+  std::map<std::string, float> swing, turn;
   for (const auto& path : motions) {
     SCOPED_TRACE(path.filename().string());
     auto motion = std::make_shared<MotionData>();
@@ -80,11 +83,10 @@ TEST_P(RealModel, PhysicsBonesStayNearTheirParentsAndTheHairMoves) {
 
     ModelAnimator animator(model);
     const int slot = animator.Attach(clip);
-    std::vector<glm::quat> firstHair, firstHairGlobal;
+    std::map<size_t, std::pair<glm::quat, glm::quat>> first;  // local and global at frame 0
     for (uint32_t s = 0; s < record.sampleCount; ++s) {
       animator.SetTime(slot, static_cast<float>(s));
       const std::vector<glm::mat4>& globals = animator.CurrentPose().globals;
-      size_t hair = 0;
       for (int32_t index : record.bones) {
         const auto bone = static_cast<size_t>(index);
         const Bone& b = model->bones[bone];
@@ -94,29 +96,30 @@ TEST_P(RealModel, PhysicsBonesStayNearTheirParentsAndTheHairMoves) {
         const float rest = glm::distance(b.position, model->bones[parent].position);
         const float now = glm::distance(glm::vec3(globals[bone][3]), glm::vec3(globals[parent][3]));
         ASSERT_LE(now, 2.0f * rest + 0.05f) << b.name << " at frame " << s << ", rest " << rest;
-        if (b.name.find("髪") == std::string::npos) continue;
+        if (b.name.find("錘") != std::string::npos) continue;
         const glm::quat local = glm::quat_cast(glm::inverse(globals[parent]) * globals[bone]);
         const glm::quat global = glm::quat_cast(globals[bone]);
-        if (s == 0) {
-          firstHair.push_back(local);
-          firstHairGlobal.push_back(global);
-        } else {
-          hairSwing = std::max(hairSwing, AngleDegrees(local, firstHair[hair]));
-          hairTurn = std::max(hairTurn, AngleDegrees(global, firstHairGlobal[hair]));
+        if (s == 0) first[bone] = {local, global};
+        for (const std::string& part : c.movingParts) {
+          if (b.name.find(part) == std::string::npos) continue;
+          swing[part] = std::max(swing[part], AngleDegrees(local, first[bone].first));
+          turn[part] = std::max(turn[part], AngleDegrees(global, first[bone].second));
         }
-        ++hair;
       }
-      ASSERT_FALSE(firstHair.empty()) << "no physics-driven hair bone";
     }
   }
-  EXPECT_GT(hairSwing, 5.0f) << "the hair only follows the head";
-  EXPECT_GT(hairTurn, 5.0f) << "the hair stays frozen in place";
+  for (const std::string& part : c.movingParts) {
+    ASSERT_TRUE(swing.count(part)) << "no physics-driven bone named like " << part;
+    EXPECT_GT(swing[part], 5.0f) << part << " only follows its parent";
+    EXPECT_GT(turn[part], 5.0f) << part << " stays frozen in place";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Models, RealModel,
-    ::testing::Values(RealCase{"Mei", "mei/mei.pmd", {"mei/motion", "motions"}},
-                      RealCase{"Gene", "gene_light/Gene_light.pmx", {"gene_light/motion"}}),
+    ::testing::Values(
+        RealCase{"Mei", "mei/mei.pmd", {"mei/motion", "motions"}, {"髪"}},
+        RealCase{"Gene", "gene_light/Gene_light.pmx", {"gene_light/motion"}, {"髪", "クローク"}}),
     [](const auto& param) { return param.param.name; });
 
 }  // namespace

@@ -175,8 +175,11 @@ std::unique_ptr<PhysicsWorld> PhysicsWorld::Create(const ModelData& model, std::
         joint->enableSpring(axis, true);
         joint->setStiffness(axis, source.springTranslation[axis]);
       }
-      joint->enableSpring(axis + 3, true);
-      joint->setStiffness(axis + 3, source.springRotation[axis]);
+      // A rotational spring of stiffness 0 would add a solver row that never pushes.
+      if (source.springRotation[axis] != 0.0f) {
+        joint->enableSpring(axis + 3, true);
+        joint->setStiffness(axis + 3, source.springRotation[axis]);
+      }
       joint->setParam(BT_CONSTRAINT_STOP_ERP, kLimitStopErp, axis);
       joint->setParam(BT_CONSTRAINT_STOP_ERP, kLimitStopErp, axis + 3);
     }
