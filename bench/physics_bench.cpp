@@ -65,7 +65,7 @@ void BakeMotion(benchmark::State& state, std::filesystem::path modelPath,
       bytes / static_cast<double>(record->bones.size() * record->sampleCount);
 }
 
-// One 1/60 s step of the model's world, its bodies following the bind pose.
+// One 1/120 s step (the bake's sub-step) of the model's world, its bodies following the bind pose.
 void StepWorld(benchmark::State& state, std::filesystem::path modelPath) {
   gamelib::ModelData model;
   gamelib::ReadError error;
@@ -83,7 +83,7 @@ void StepWorld(benchmark::State& state, std::filesystem::path modelPath) {
   for (const gamelib::Bone& bone : model.bones)
     bind.push_back(glm::translate(glm::mat4(1.0f), bone.position));
   world->Reset(bind);
-  for (auto _ : state) world->Step(1.0f, 1.0f / 60.0f);
+  for (auto _ : state) world->Step(1.0f, 1.0f / 120.0f);
 }
 
 // A folder laid out as the loader expects a model with its motions: the model, its texture folder

@@ -18,7 +18,7 @@ namespace gamelib {
 struct TextureImage {
   int width = 1;
   int height = 1;
-  std::vector<uint8_t> rgba{255, 255, 255, 255};  // row 0 is the image's top row
+  std::vector<uint8_t> rgba = std::vector<uint8_t>(4, 255);  // row 0 is the image's top row
   bool loaded = false;  // false: the file was missing or unreadable and this is plain white
   bool hasTransparency = false;  // some pixel has alpha < 255
 };

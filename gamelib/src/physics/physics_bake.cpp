@@ -14,9 +14,9 @@
 namespace gamelib {
 namespace {
 
-constexpr float kSubStep = 1.0f / 60.0f;
-constexpr int kSubStepsPerFrame = 2;  // motion frames are 1/30 s
-constexpr int kSettleSteps = 90;      // 1.5 s at rest in the starting pose, heavily damped
+constexpr float kSubStep = 1.0f / 120.0f;
+constexpr int kSubStepsPerFrame = 4;  // motion frames are 1/30 s
+constexpr int kSettleSteps = 180;     // 1.5 s at rest in the starting pose, heavily damped
 // The pass before the recorded one need not start at frame 0: how the bodies move at the end of
 // the motion depends mostly on its last seconds, damping having worn off what came before, and
 // the record fades into this pass over these frames anyway.

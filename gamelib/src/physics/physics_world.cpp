@@ -20,7 +20,7 @@ constexpr int kGroundGroups = 0xFFFF;
 // fraction of this.
 constexpr float kGroundReach = 1.0f;
 // Error reduction at joint limits and locked axes: firmer than Bullet's default of 0.2, as the
-// models' joints are tuned for, and enough to keep chains joined at sub-steps of 1/60 s.
+// models' joints are tuned for, and enough to keep chains joined at the bake's sub-steps.
 constexpr float kLimitStopErp = 0.475f;
 // Damping while settling: velocities shrink to 1/10000 per second, which brings a swinging
 // chain of any usual length to rest within a second or two.
