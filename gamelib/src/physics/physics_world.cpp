@@ -20,8 +20,14 @@ constexpr int kGroundGroups = 0xFFFF;
 // fraction of this.
 constexpr float kGroundReach = 1.0f;
 // Error reduction at joint limits and locked axes: firmer than Bullet's default of 0.2, as the
-// models' joints are tuned for, and enough to keep chains joined at the bake's sub-steps.
-constexpr float kLimitStopErp = 0.475f;
+// models' joints are tuned for. Translation is corrected in full at every step: joints nearly
+// always lock it, and heavy bodies at the ends of chains (counterweights) would otherwise drift
+// from their joints when the solver runs few iterations.
+constexpr float kAngularStopErp = 0.475f;
+constexpr float kLinearStopErp = 1.0f;
+// Solver iterations per step. At the bake's short sub-steps half of Bullet's default of 10 keeps
+// joints as tight as the default did with the softer translation correction, at less cost.
+constexpr int kSolverIterations = 5;
 // Damping while settling: velocities shrink to 1/10000 per second, which brings a swinging
 // chain of any usual length to rest within a second or two.
 constexpr float kSettlingDamping = 0.9999f;
@@ -109,6 +115,7 @@ std::unique_ptr<PhysicsWorld> PhysicsWorld::Create(const ModelData& model, std::
   std::unique_ptr<PhysicsWorld> result(new PhysicsWorld());
   Bullet& b = *result->bullet_;
   b.world.setGravity(btVector3(0, kGravity, 0));
+  b.world.getSolverInfo().m_numIterations = kSolverIterations;
   b.world.getPairCache()->setOverlapFilterCallback(&b.pairFilter);
 
   btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &b.groundShape);
@@ -180,8 +187,8 @@ std::unique_ptr<PhysicsWorld> PhysicsWorld::Create(const ModelData& model, std::
         joint->enableSpring(axis + 3, true);
         joint->setStiffness(axis + 3, source.springRotation[axis]);
       }
-      joint->setParam(BT_CONSTRAINT_STOP_ERP, kLimitStopErp, axis);
-      joint->setParam(BT_CONSTRAINT_STOP_ERP, kLimitStopErp, axis + 3);
+      joint->setParam(BT_CONSTRAINT_STOP_ERP, kLinearStopErp, axis);
+      joint->setParam(BT_CONSTRAINT_STOP_ERP, kAngularStopErp, axis + 3);
     }
     joint->setEquilibriumPoint();  // the bodies stand at their bind poses
     b.world.addConstraint(joint.get());
