@@ -162,6 +162,34 @@ TEST(Morphs, GroupsPassTheirWeightOnAndCyclesAreCut) {
   EXPECT_EQ(pose.uvDeltas[layout.slotOfVertex[2]], glm::vec4(0.2f, -0.4f, 0, 0));
 }
 
+// Group k lists group k + 1 twice; the last group lists the vertex morph twice. Every level
+// doubles the paths, so weights add up along each of them while the work stays bounded.
+ModelData NestedGroups(int levels) {
+  ModelData m = MorphModel();
+  const auto first = static_cast<int32_t>(m.morphs.size());
+  for (int k = 0; k < levels; ++k) {
+    Morph group;
+    group.name = "nested " + std::to_string(k);
+    group.type = MorphType::Group;
+    const int32_t next = k + 1 < levels ? first + k + 1 : 0;
+    group.groupOffsets = {{next, 1.0f}, {next, 1.0f}};
+    m.morphs.push_back(group);
+  }
+  return m;
+}
+
+TEST(Morphs, SharedGroupMembersAddUpAndHostileNestingStillEnds) {
+  const ModelData twoLevels = NestedGroups(2);
+  const Pose shared = PoseWithMorph(twoLevels, "nested 0", 0.25f);
+  // nested 0 (0.25) -> nested 1 twice (0.5) -> vertex twice (1.0).
+  EXPECT_FLOAT_EQ(shared.morphWeights[9], 0.5f);
+  EXPECT_FLOAT_EQ(shared.morphWeights[0], 1.0f);
+
+  // 2^60 paths: the expansion must give up rather than walk them all.
+  const Pose hostile = PoseWithMorph(NestedGroups(60), "nested 0", 1.0f);
+  for (float w : hostile.morphWeights) EXPECT_TRUE(std::isfinite(w));
+}
+
 // Bone A at the origin, bone B (its child) at (0, 1, 0), B turned 90 degrees about Z.
 std::vector<glm::mat4> BentElbow() {
   const glm::mat4 a(1.0f);

@@ -19,8 +19,8 @@ std::string Named(std::string_view side, std::string_view base) {
 }
 
 // A tube through the given bones' positions, skinned along them, ending `tipLength` past the last.
-TubeSpec BoneChainTube(const ModelData& model, std::string_view side,
-                       const std::vector<std::string_view>& names, float tipLength, float blend) {
+TubeShape BoneChainTube(const ModelData& model, std::string_view side,
+                        const std::vector<std::string_view>& names, float tipLength, float blend) {
   std::vector<glm::vec3> points;
   std::vector<int32_t> bones;
   for (std::string_view name : names) {
@@ -33,21 +33,21 @@ TubeSpec BoneChainTube(const ModelData& model, std::string_view side,
   } else {
     bones.pop_back();  // the last bone only marks where the tube ends
   }
-  TubeSpec tube;
+  TubeShape tube;
   tube.points = points;
   tube.skin = [points, bones, blend](glm::vec3 p) { return ChainSkin(points, bones, blend, p); };
   return tube;
 }
 
 void AddArmAndHand(const ModelData& model, MeshBuilder& builder, std::string_view side) {
-  TubeSpec arm = BoneChainTube(model, side, {"腕", "ひじ", "手首"}, 0.0f, 0.6f);
+  TubeShape arm = BoneChainTube(model, side, {"腕", "ひじ", "手首"}, 0.0f, 0.6f);
   arm.radii = {0.42f, 0.36f, 0.3f};
   AddTube(builder, arm);
 
   const glm::vec3 elbow = BonePosition(model, Named(side, "ひじ"));
   const glm::vec3 wrist = BonePosition(model, Named(side, "手首"));
   const glm::vec3 along = glm::normalize(wrist - elbow);
-  TubeSpec palm;
+  TubeShape palm;
   palm.points = {wrist + along * 0.1f, wrist + along * 0.85f};
   palm.radii = {0.3f, 0.36f};
   palm.ringsPerSpan = 2;
@@ -65,7 +65,7 @@ void AddArmAndHand(const ModelData& model, MeshBuilder& builder, std::string_vie
                             {{"薬指１", "薬指２", "薬指３"}, 0.26f, 0.1f},
                             {{"小指１", "小指２", "小指３"}, 0.22f, 0.09f}};
   for (const Finger& finger : fingers) {
-    TubeSpec tube = BoneChainTube(model, side, finger.bones, finger.tip, 0.08f);
+    TubeShape tube = BoneChainTube(model, side, finger.bones, finger.tip, 0.08f);
     tube.radii.assign(tube.points.size(), finger.radius);
     tube.segments = 6;
     tube.ringsPerSpan = 2;
@@ -83,7 +83,7 @@ void AddSkin(ModelData& model, MeshBuilder& builder) {
   look.sharedToon = 1;
   builder.BeginMaterial(MakeMaterial(model, look));
 
-  EllipsoidSpec head;
+  EllipsoidShape head;
   head.center = kHeadCenter;
   head.radii = glm::vec3(kHeadRadius);
   head.rings = 18;
@@ -93,7 +93,7 @@ void AddSkin(ModelData& model, MeshBuilder& builder) {
 
   // Everything after the head samples one plain corner of the skin texture.
   const size_t plainFrom = model.vertices.size();
-  TubeSpec neck;
+  TubeShape neck;
   neck.points = {BonePosition(model, "首") - glm::vec3(0.0f, 0.4f, 0.0f),
                  BonePosition(model, "頭") + glm::vec3(0.0f, 0.3f, 0.0f)};
   neck.radii = {0.45f, 0.45f};
@@ -102,7 +102,7 @@ void AddSkin(ModelData& model, MeshBuilder& builder) {
   AddTube(builder, neck);
   for (std::string_view side : kSides) {
     AddArmAndHand(model, builder, side);
-    TubeSpec leg = BoneChainTube(model, side, {"足", "ひざ", "足首"}, 0.0f, 0.8f);
+    TubeShape leg = BoneChainTube(model, side, {"足", "ひざ", "足首"}, 0.0f, 0.8f);
     leg.radii = {0.78f, 0.55f, 0.42f};
     leg.ringsPerSpan = 8;
     AddTube(builder, leg);
@@ -122,7 +122,7 @@ void AddDress(ModelData& model, MeshBuilder& builder) {
   // Torso: 下半身 below the waist, 上半身 above, mixed over one unit.
   const int32_t upper = BoneIndex(model, "上半身");
   const int32_t lower = BoneIndex(model, "下半身");
-  TubeSpec torso;
+  TubeShape torso;
   torso.points = {{0.0f, 10.2f, 0.05f}, {0.0f, 12.6f, 0.05f}, {0.0f, 14.3f, 0.05f}};
   torso.radii = {1.2f, 1.45f, 1.35f};
   torso.skin = [upper, lower](glm::vec3 p) {
@@ -135,7 +135,7 @@ void AddDress(ModelData& model, MeshBuilder& builder) {
   AddTube(builder, torso);
 
   // An open flared skirt, following 下半身.
-  TubeSpec skirt;
+  TubeShape skirt;
   skirt.points = {{0.0f, 11.0f, 0.05f}, {0.0f, 9.2f, 0.05f}, {0.0f, 7.3f, 0.05f}};
   skirt.radii = {1.3f, 2.3f, 3.1f};
   skirt.segments = 24;
@@ -144,7 +144,7 @@ void AddDress(ModelData& model, MeshBuilder& builder) {
   AddTube(builder, skirt);
 
   for (std::string_view side : kSides) {
-    EllipsoidSpec sleeve;
+    EllipsoidShape sleeve;
     sleeve.center = BonePosition(model, Named(side, "腕")) + glm::vec3(0.0f, -0.1f, 0.0f);
     sleeve.radii = glm::vec3(0.68f);
     sleeve.skin = RigidSkin(BoneIndex(model, Named(side, "腕")));
@@ -163,7 +163,7 @@ void AddShoes(ModelData& model, MeshBuilder& builder) {
   builder.BeginMaterial(MakeMaterial(model, look));
   for (std::string_view side : kSides) {
     const glm::vec3 ankle = BonePosition(model, Named(side, "足首"));
-    EllipsoidSpec shoe;
+    EllipsoidShape shoe;
     shoe.center = {ankle.x, 0.5f, -0.45f};
     shoe.radii = {0.62f, 0.5f, 1.15f};
     shoe.skin = RigidSkin(BoneIndex(model, Named(side, "足首")));
@@ -184,7 +184,7 @@ void AddHair(ModelData& model, MeshBuilder& builder) {
   builder.BeginMaterial(MakeMaterial(model, look));
 
   // A cap over the head, open where the face is.
-  EllipsoidSpec cap;
+  EllipsoidShape cap;
   cap.center = kHeadCenter + glm::vec3(0.0f, 0.12f, 0.1f);
   cap.radii = {kHairRadius, kHairRadius, kHairRadius};
   cap.rings = 18;
@@ -205,7 +205,7 @@ void AddHair(ModelData& model, MeshBuilder& builder) {
     const glm::vec3 root = glm::normalize(glm::vec3(across, 0.62f, -0.78f));
     const glm::vec3 middle = glm::normalize(glm::vec3(across * 1.1f, 0.42f, -0.9f));
     const glm::vec3 tip = glm::normalize(glm::vec3(across * 1.15f, 0.2f, -0.98f));
-    TubeSpec fringe;
+    TubeShape fringe;
     fringe.points = {cap.center + root * kHairRadius, kHeadCenter + middle * (kHeadRadius + 0.14f),
                      kHeadCenter + tip * (kHeadRadius + 0.06f)};
     fringe.radii = {0.3f, 0.22f, 0.05f};
@@ -217,7 +217,7 @@ void AddHair(ModelData& model, MeshBuilder& builder) {
   }
 
   for (std::string_view side : kSides) {
-    TubeSpec tail = BoneChainTube(model, side, {"髪１", "髪２", "髪先"}, 0.0f, 0.6f);
+    TubeShape tail = BoneChainTube(model, side, {"髪１", "髪２", "髪先"}, 0.0f, 0.6f);
     tail.radii = {0.5f, 0.62f, 0.18f};
     tail.ringsPerSpan = 8;
     AddTube(builder, tail);
@@ -234,7 +234,7 @@ void AddRibbons(ModelData& model, MeshBuilder& builder) {
   for (std::string_view side : kSides) {
     const glm::vec3 tie = BonePosition(model, Named(side, "髪１"));
     for (float z : {-0.45f, 0.45f}) {
-      EllipsoidSpec bow;
+      EllipsoidShape bow;
       bow.center = tie + glm::vec3(tie.x > 0.0f ? 0.2f : -0.2f, 0.0f, z);
       bow.radii = {0.25f, 0.42f, 0.5f};
       bow.rings = 8;

@@ -80,7 +80,7 @@ struct Feature {
 
 GridRange AddFeature(MeshBuilder& builder, const Feature& feature, int rows, int columns,
                      int32_t bone, bool eyeUv) {
-  GridSpec grid;
+  GridShape grid;
   grid.rows = rows;
   grid.columns = columns;
   grid.at = [&feature](float u, float v) {

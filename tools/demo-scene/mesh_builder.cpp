@@ -41,22 +41,22 @@ void MeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
   model_.materials.back().indexCount += 3;
 }
 
-GridRange MeshBuilder::AddGrid(const GridSpec& spec) {
-  GridRange range{static_cast<uint32_t>(model_.vertices.size()), spec.rows, spec.columns};
-  for (int row = 0; row <= spec.rows; ++row) {
-    const float v = static_cast<float>(row) / static_cast<float>(spec.rows);
-    for (int column = 0; column <= spec.columns; ++column) {
-      const float u = static_cast<float>(column) / static_cast<float>(spec.columns);
-      const SurfacePoint point = spec.at(u, v);
-      const glm::vec2 uv = spec.uv ? spec.uv(u, v) : glm::vec2(u, v);
-      AddVertex(point, uv, spec.skin(point.position), spec.edge);
+GridRange MeshBuilder::AddGrid(const GridShape& shape) {
+  GridRange range{static_cast<uint32_t>(model_.vertices.size()), shape.rows, shape.columns};
+  for (int row = 0; row <= shape.rows; ++row) {
+    const float v = static_cast<float>(row) / static_cast<float>(shape.rows);
+    for (int column = 0; column <= shape.columns; ++column) {
+      const float u = static_cast<float>(column) / static_cast<float>(shape.columns);
+      const SurfacePoint point = shape.at(u, v);
+      const glm::vec2 uv = shape.uv ? shape.uv(u, v) : glm::vec2(u, v);
+      AddVertex(point, uv, shape.skin(point.position), shape.edge);
     }
   }
-  for (int row = 0; row < spec.rows; ++row) {
-    const float v = static_cast<float>(row) / static_cast<float>(spec.rows);
-    for (int column = 0; column < spec.columns; ++column) {
-      const float u = static_cast<float>(column) / static_cast<float>(spec.columns);
-      if (spec.keepQuad && !spec.keepQuad(u, v)) continue;
+  for (int row = 0; row < shape.rows; ++row) {
+    const float v = static_cast<float>(row) / static_cast<float>(shape.rows);
+    for (int column = 0; column < shape.columns; ++column) {
+      const float u = static_cast<float>(column) / static_cast<float>(shape.columns);
+      if (shape.keepQuad && !shape.keepQuad(u, v)) continue;
       const uint32_t a = range.Vertex(row, column);
       const uint32_t b = range.Vertex(row, column + 1);
       const uint32_t c = range.Vertex(row + 1, column + 1);

@@ -36,7 +36,7 @@ struct GridRange {
   }
 };
 
-struct GridSpec {
+struct GridShape {
   int rows = 1;
   int columns = 1;
   // The surface at (u, v) in [0, 1] x [0, 1]; u runs along the columns, v along the rows.
@@ -57,7 +57,7 @@ class MeshBuilder {
   void BeginMaterial(const Material& material);
   uint32_t AddVertex(const SurfacePoint& point, glm::vec2 uv, const Skin& skin, bool edge);
   void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
-  GridRange AddGrid(const GridSpec& spec);
+  GridRange AddGrid(const GridShape& shape);
 
  private:
   ModelData& model_;

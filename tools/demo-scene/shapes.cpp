@@ -40,52 +40,52 @@ glm::vec2 SphereUv(glm::vec3 direction) {
   return {u, v};
 }
 
-GridRange AddEllipsoid(MeshBuilder& builder, const EllipsoidSpec& spec) {
-  GridSpec grid;
-  grid.rows = spec.rings;
-  grid.columns = spec.segments;
-  grid.at = [&spec](float u, float v) {
+GridRange AddEllipsoid(MeshBuilder& builder, const EllipsoidShape& shape) {
+  GridShape grid;
+  grid.rows = shape.rings;
+  grid.columns = shape.segments;
+  grid.at = [&shape](float u, float v) {
     const glm::vec3 direction = SphereDirection(u, v);
-    const float scale = spec.radiusScale ? spec.radiusScale(direction) : 1.0f;
+    const float scale = shape.radiusScale ? shape.radiusScale(direction) : 1.0f;
     SurfacePoint point;
-    point.position = spec.center + direction * spec.radii * scale;
-    point.normal = direction / (spec.radii * spec.radii);
+    point.position = shape.center + direction * shape.radii * scale;
+    point.normal = direction / (shape.radii * shape.radii);
     return point;
   };
-  grid.skin = spec.skin;
-  grid.keepQuad = spec.keepQuad;
-  grid.edge = spec.edge;
+  grid.skin = shape.skin;
+  grid.keepQuad = shape.keepQuad;
+  grid.edge = shape.edge;
   return builder.AddGrid(grid);
 }
 
-GridRange AddTube(MeshBuilder& builder, const TubeSpec& spec) {
+GridRange AddTube(MeshBuilder& builder, const TubeShape& shape) {
   std::vector<Ring> rings;
-  const glm::vec3 firstAxis = glm::normalize(spec.points[1] - spec.points[0]);
-  for (int k = spec.capRings; k > 0; --k) {
-    const float angle = 0.5f * kPi * static_cast<float>(k) / static_cast<float>(spec.capRings);
-    rings.push_back({spec.points[0] - firstAxis * spec.radii[0] * std::sin(angle), firstAxis,
-                     spec.radii[0] * std::cos(angle), -std::sin(angle)});
+  const glm::vec3 firstAxis = glm::normalize(shape.points[1] - shape.points[0]);
+  for (int k = shape.capRings; k > 0; --k) {
+    const float angle = 0.5f * kPi * static_cast<float>(k) / static_cast<float>(shape.capRings);
+    rings.push_back({shape.points[0] - firstAxis * shape.radii[0] * std::sin(angle), firstAxis,
+                     shape.radii[0] * std::cos(angle), -std::sin(angle)});
   }
-  for (size_t span = 0; span + 1 < spec.points.size(); ++span) {
-    const glm::vec3 axis = glm::normalize(spec.points[span + 1] - spec.points[span]);
-    const int last = span + 2 == spec.points.size() ? spec.ringsPerSpan : spec.ringsPerSpan - 1;
+  for (size_t span = 0; span + 1 < shape.points.size(); ++span) {
+    const glm::vec3 axis = glm::normalize(shape.points[span + 1] - shape.points[span]);
+    const int last = span + 2 == shape.points.size() ? shape.ringsPerSpan : shape.ringsPerSpan - 1;
     for (int k = 0; k <= last; ++k) {
-      const float t = static_cast<float>(k) / static_cast<float>(spec.ringsPerSpan);
-      rings.push_back({glm::mix(spec.points[span], spec.points[span + 1], t), axis,
-                       glm::mix(spec.radii[span], spec.radii[span + 1], t), 0.0f});
+      const float t = static_cast<float>(k) / static_cast<float>(shape.ringsPerSpan);
+      rings.push_back({glm::mix(shape.points[span], shape.points[span + 1], t), axis,
+                       glm::mix(shape.radii[span], shape.radii[span + 1], t), 0.0f});
     }
   }
-  const size_t end = spec.points.size() - 1;
-  const glm::vec3 lastAxis = glm::normalize(spec.points[end] - spec.points[end - 1]);
-  for (int k = 1; k <= spec.capRings; ++k) {
-    const float angle = 0.5f * kPi * static_cast<float>(k) / static_cast<float>(spec.capRings);
-    rings.push_back({spec.points[end] + lastAxis * spec.radii[end] * std::sin(angle), lastAxis,
-                     spec.radii[end] * std::cos(angle), std::sin(angle)});
+  const size_t end = shape.points.size() - 1;
+  const glm::vec3 lastAxis = glm::normalize(shape.points[end] - shape.points[end - 1]);
+  for (int k = 1; k <= shape.capRings; ++k) {
+    const float angle = 0.5f * kPi * static_cast<float>(k) / static_cast<float>(shape.capRings);
+    rings.push_back({shape.points[end] + lastAxis * shape.radii[end] * std::sin(angle), lastAxis,
+                     shape.radii[end] * std::cos(angle), std::sin(angle)});
   }
 
-  GridSpec grid;
+  GridShape grid;
   grid.rows = static_cast<int>(rings.size()) - 1;
-  grid.columns = spec.segments;
+  grid.columns = shape.segments;
   grid.at = [&rings, rows = grid.rows](float u, float v) {
     const Ring& ring = rings[static_cast<size_t>(std::lround(v * static_cast<float>(rows)))];
     glm::vec3 side, up;
@@ -96,8 +96,8 @@ GridRange AddTube(MeshBuilder& builder, const TubeSpec& spec) {
     return SurfacePoint{ring.center + radial * ring.radius,
                         radial * across + ring.axis * ring.normalTilt};
   };
-  grid.skin = spec.skin;
-  grid.edge = spec.edge;
+  grid.skin = shape.skin;
+  grid.edge = shape.edge;
   return builder.AddGrid(grid);
 }
 

@@ -15,7 +15,7 @@ glm::vec3 SphereDirection(float u, float v);
 // The (u, v) of SphereDirection for a unit direction.
 glm::vec2 SphereUv(glm::vec3 direction);
 
-struct EllipsoidSpec {
+struct EllipsoidShape {
   glm::vec3 center{0.0f};
   glm::vec3 radii{1.0f};
   int rings = 12;
@@ -26,10 +26,10 @@ struct EllipsoidSpec {
   std::function<Skin(glm::vec3 position)> skin;
   bool edge = true;
 };
-GridRange AddEllipsoid(MeshBuilder& builder, const EllipsoidSpec& spec);
+GridRange AddEllipsoid(MeshBuilder& builder, const EllipsoidShape& shape);
 
 // A rounded tube through `points` with a radius per point and half-sphere caps at both ends.
-struct TubeSpec {
+struct TubeShape {
   std::vector<glm::vec3> points;
   std::vector<float> radii;
   int segments = 12;     // around the tube
@@ -38,7 +38,7 @@ struct TubeSpec {
   std::function<Skin(glm::vec3 position)> skin;
   bool edge = true;
 };
-GridRange AddTube(MeshBuilder& builder, const TubeSpec& spec);
+GridRange AddTube(MeshBuilder& builder, const TubeShape& shape);
 
 // Skinning along a chain of joints: bones[i] moves the span joints[i] -> joints[i + 1]; within
 // `blend` of an inner joint the two bones mix linearly (BDEF2), in steps of 1/100.

@@ -33,8 +33,8 @@ MaterialLook StageLook(const char* name, const char* english) {
 }
 
 // A grid on the stage's one bone, drawn without outlines.
-GridSpec StageGrid(int rows, int columns, std::function<SurfacePoint(float u, float v)> at) {
-  GridSpec grid;
+GridShape StageGrid(int rows, int columns, std::function<SurfacePoint(float u, float v)> at) {
+  GridShape grid;
   grid.rows = rows;
   grid.columns = columns;
   grid.at = std::move(at);
@@ -48,7 +48,7 @@ void AddFloor(ModelData& model, MeshBuilder& builder) {
   floor.texture = "floor.png";
   floor.sharedToon = 0;
   builder.BeginMaterial(MakeMaterial(model, floor));
-  GridSpec top = StageGrid(12, 48, [](float u, float v) {
+  GridShape top = StageGrid(12, 48, [](float u, float v) {
     const float angle = 2.0f * kPi * u;
     return SurfacePoint{
         {kStageRadius * v * std::sin(angle), 0.0f, kStageRadius * v * std::cos(angle)},
@@ -92,7 +92,7 @@ void AddPumpkins(ModelData& model, MeshBuilder& builder) {
   skin.specularPower = 10.0f;
   builder.BeginMaterial(MakeMaterial(model, skin));
   for (const Pumpkin& pumpkin : kPumpkins) {
-    EllipsoidSpec body;
+    EllipsoidShape body;
     body.center = pumpkin.base + glm::vec3(0.0f, pumpkin.radius * 0.78f, 0.0f);
     body.radii = {pumpkin.radius * 1.15f, pumpkin.radius * 0.8f, pumpkin.radius * 1.1f};
     body.rings = 14;
@@ -113,7 +113,7 @@ void AddPumpkins(ModelData& model, MeshBuilder& builder) {
   builder.BeginMaterial(MakeMaterial(model, stem));
   for (const Pumpkin& pumpkin : kPumpkins) {
     const glm::vec3 top = pumpkin.base + glm::vec3(0.0f, pumpkin.radius * 1.5f, 0.0f);
-    TubeSpec tube;
+    TubeShape tube;
     tube.points = {top, top + glm::vec3(0.15f, pumpkin.radius * 0.35f, 0.1f)};
     tube.radii = {pumpkin.radius * 0.12f, pumpkin.radius * 0.08f};
     tube.segments = 8;

@@ -57,6 +57,7 @@ int PrintSummary(const Options& options) {
   std::string error;
   if (!gamelib::tools::WriteFileSummary(options.file, json, error)) return Fail(1, error);
   std::fputs(json.Text().c_str(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Fail(1, "cannot write the output");
   return 0;
 }
 

@@ -20,8 +20,6 @@
 //   EndGameLib();
 #pragma once
 
-#include <cstdint>
-
 struct Vector3 {
   float x;
   float y;

@@ -15,6 +15,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kIkReachedDistance = 1e-4f;
 // Turns smaller than this (radians) are not worth a step.
 constexpr float kIkMinimumAngle = 1e-6f;
+// Rounds per solve at most, whatever the file asks for: models use tens to a few hundred, and a
+// goal the chain circles round would otherwise cost a file's 2^31 rounds every frame.
+constexpr int32_t kIkMaxIterations = 1000;
 
 bool Has(const Bone& bone, uint16_t flag) { return (bone.flags & flag) != 0; }
 
@@ -264,7 +267,8 @@ void BoneSolver::SolveIk(int32_t g, std::vector<glm::mat4>& globals) {
   const float limit = bone.ikLimitAngle > 0.0f ? bone.ikLimitAngle : kPi;
   // Stops early once the effector is on the goal, or when a whole round turns nothing.
   bool turned = true;
-  for (int32_t iteration = 0; iteration < bone.ikLoopCount && turned && !reached(); ++iteration) {
+  const int32_t rounds = std::min(bone.ikLoopCount, kIkMaxIterations);
+  for (int32_t iteration = 0; iteration < rounds && turned && !reached(); ++iteration) {
     turned = false;
     for (size_t j = 0; j < bone.ikLinks.size(); ++j) {
       const int32_t pos = linkPathPos_[linkBase + j];

@@ -7,6 +7,9 @@ namespace {
 
 // Groups nested deeper than this are treated as malformed and stop passing weight on.
 constexpr uint32_t kMaxGroupDepth = 64;
+// Members visited per expansion at most. Groups that list the same subgroup several times, level
+// after level, multiply the paths; a hostile file could otherwise make one pose take for ever.
+constexpr uint32_t kMaxGroupMemberVisits = 1u << 20;
 
 bool IsGroup(MorphType type) { return type == MorphType::Group || type == MorphType::Flip; }
 
@@ -74,6 +77,7 @@ MorphApplier::MorphApplier(const ModelData& model, const MorphLayout& layout)
 
 void MorphApplier::ExpandGroups(const std::vector<float>& own, std::vector<float>& effective) {
   effective = own;
+  memberVisitsLeft_ = kMaxGroupMemberVisits;
   for (int32_t g : groupMorphs_) {
     if (own[g] != 0.0f) PassOn(g, own[g], 0, effective);
   }
@@ -86,6 +90,8 @@ void MorphApplier::PassOn(int32_t morph, float weight, uint32_t depth,
   for (const GroupMorphOffset& member : model_.morphs[morph].groupOffsets) {
     const int32_t m = member.morph;
     if (m < 0 || static_cast<size_t>(m) >= effective.size() || expanding_[m]) continue;
+    if (memberVisitsLeft_ == 0) break;
+    --memberVisitsLeft_;
     const float w = weight * member.ratio;
     effective[m] += w;
     if (IsGroup(model_.morphs[m].type) && w != 0.0f) PassOn(m, w, depth + 1, effective);

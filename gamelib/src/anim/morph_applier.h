@@ -1,10 +1,10 @@
 // MorphApplier: morph weights turned into what they change.
 //
 // Group and flip morphs pass their weight on to their members (times each member's ratio,
-// recursively, cycles cut); bone morphs add to the bones' animated transforms; vertex and UV
-// morphs fill the pose's delta slots; material morphs recompute the material states. Impulse
-// morphs only keep their weights. Only the slots of morphs active in the previous or the current
-// frame are touched, and nothing is allocated per frame.
+// recursively, cycles cut, the work bounded); bone morphs add to the bones' animated transforms;
+// vertex and UV morphs fill the pose's delta slots; material morphs recompute the material states.
+// Impulse morphs only keep their weights. Only the slots of morphs active in the previous or the
+// current frame are touched, and nothing is allocated per frame.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,7 @@ class MorphApplier {
   const MorphLayout& layout_;
   std::vector<int32_t> groupMorphs_, boneMorphs_, deltaMorphs_, materialMorphs_;
   std::vector<uint8_t> expanding_;     // per morph: on the current group path
+  uint32_t memberVisitsLeft_ = 0;      // in the current expansion
   std::vector<int32_t> activeDeltas_;  // delta morphs written in the previous frame
   size_t activeDeltaCount_ = 0;
   bool materialsChanged_ = false;               // the materials differ from their rest state

@@ -75,11 +75,13 @@ int DrawModel(int model) {
   LibraryState& library = Library();
   ModelInstance* instance = library.models.Find(model);
   if (instance == nullptr) return -1;
-  if (!library.renderer || !instance->gpu) {
+  if (!library.renderer) {
     if (!library.missingRendererLogged) LogLine("models are not drawn: no renderer");
     library.missingRendererLogged = true;
     return 0;
   }
+  // A model whose upload failed (logged then) draws nothing.
+  if (!instance->gpu) return 0;
   ViewSetup view;
   view.view = library.camera.view;
   view.projection = library.camera.projection;

@@ -80,10 +80,8 @@ std::unique_ptr<ModelInstance> LoadModelInstance(const char* path) {
   const std::filesystem::path file = NarrowPathToFileSystem(path, LibraryCodePage(0));
   auto asset = std::make_shared<ModelAsset>();
   std::string error;
-  if (!ReadModelAndMotions(file, *asset, error) || !asset->model) {
-    LogLine("model load failed: " + file.string() + ": " + (error.empty() ? "no model" : error));
-    return nullptr;
-  }
+  // A failure is logged where it is found, naming the file and why.
+  if (!ReadModelAndMotions(file, *asset, error)) return nullptr;
 
   // Textures decode on one thread while the motions are bound and baked on workers; the workers
   // touch only their own copies of the model and motion pointers.

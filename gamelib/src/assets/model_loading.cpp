@@ -61,7 +61,7 @@ bool ReadModelAndMotions(const fs::path& file, ModelAsset& out, std::string& err
   }
   if (!out.model) {
     error = file.string() + ": " + reason;
-    LogLine("Model not loaded: " + error);
+    LogLine("model load failed: " + error);
     return false;
   }
   out.motionFiles = FindMotionsBeside(out.file);

@@ -1,6 +1,7 @@
 // Decoding a model's textures and toon ramps from its folder, several files at once.
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 #include "assets/file_bytes.h"
@@ -47,7 +48,11 @@ void RunJobs(const fs::path& folder, std::vector<TextureJob>& jobs) {
   const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
   const size_t threadCount = std::min<size_t>({hardware, kMaxDecodeThreads, jobs.size()});
   std::vector<std::thread> threads;
-  for (size_t t = 1; t < threadCount; ++t) threads.emplace_back(work);
+  try {
+    for (size_t t = 1; t < threadCount; ++t) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for; this one does the rest.
+  }
   work();
   for (std::thread& thread : threads) thread.join();
 }

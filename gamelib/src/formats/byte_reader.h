@@ -23,7 +23,6 @@ class ByteReader {
  public:
   explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
-  size_t Offset() const { return offset_; }
   size_t Left() const { return bytes_.size() - offset_; }
   bool Failed() const { return failed_; }
   const ReadError& Error() const { return error_; }

@@ -36,8 +36,6 @@ class DrawTarget {
   void CopyToWindow(int windowWidth, int windowHeight) const;
 
   bool Valid() const { return framebuffer_ != 0; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
 
  private:
   uint32_t framebuffer_ = 0;

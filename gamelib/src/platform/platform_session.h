@@ -36,7 +36,6 @@ class PlatformSession {
   // False once the window has been closed.
   bool Pump();
   void WaitWhileInactive();
-  bool Closed() const { return activity_.closed; }
 
   void BindDrawTarget() const;
   void ClearDrawTarget() const;

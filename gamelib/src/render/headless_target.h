@@ -38,8 +38,6 @@ class HeadlessTarget {
   HeadlessTarget(const HeadlessTarget&) = delete;
   HeadlessTarget& operator=(const HeadlessTarget&) = delete;
 
-  int Width() const { return width_; }
-  int Height() const { return height_; }
   // Binds the framebuffer and viewport and clears colour and depth (depth to 1, the far plane).
   void Clear(const glm::vec4& color);
   PixelImage ReadPixels() const;
