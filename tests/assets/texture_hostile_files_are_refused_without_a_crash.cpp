@@ -210,5 +210,33 @@ TEST(HostileTextures, TheUntouchedFixturesStillDecode) {
   }
 }
 
+TEST(DamagedTextures, AJpegWithGarbledScanDataDecodesWithBlemishesBelowTheDamage) {
+  Pixels gradient{64, 64, Bytes(64 * 64 * 4, 255)};
+  for (size_t i = 0; i < gradient.rgba.size(); i += 4) {
+    gradient.rgba[i] = static_cast<uint8_t>(i / 4 % 64 * 4);
+    gradient.rgba[i + 1] = static_cast<uint8_t>(i / 4 / 64 * 4);
+  }
+  const Bytes jpeg = testing::MakeJpeg(gradient);
+  Bytes damaged = jpeg;
+  // Garble the last quarter of the scan, leaving markers (0xFF and what follows) alone.
+  const size_t end = damaged.size() - 2;
+  for (size_t i = end - (end - FindMarker(jpeg, 0xDA)) / 4; i < end; ++i) {
+    if (damaged[i] != 0xFF && damaged[i - 1] != 0xFF && (damaged[i] ^ 0x5A) != 0xFF) {
+      damaged[i] ^= 0x5A;
+    }
+  }
+  TextureImage intact;
+  ASSERT_TRUE(DecodeTextureBytes(jpeg, intact));
+  TextureImage image;
+  ASSERT_TRUE(DecodeTextureBytes(damaged, image));
+  EXPECT_TRUE(image.loaded);
+  ASSERT_EQ(image.width, 64);
+  ASSERT_EQ(image.height, 64);
+  // The top rows come before the damage and match the intact file's.
+  const auto topRows = static_cast<ptrdiff_t>(64 * 8 * 4);
+  EXPECT_TRUE(std::equal(image.rgba.begin(), image.rgba.begin() + topRows, intact.rgba.begin()));
+  EXPECT_NE(image.rgba, intact.rgba);
+}
+
 }  // namespace
 }  // namespace gamelib

@@ -48,12 +48,14 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, TextureImage& out) {
   // Four-colour files come out as CMYK, which is then turned into RGB here.
   const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  // Slightly corrupt scan data decodes with blemishes, as most viewers show it; the layout check
-  // has already refused files too short for their frame. The scan limit keeps a progressive
-  // file from costing unbounded time.
+  // Slightly corrupt scan data decodes with blemishes, as most viewers show it: the decoder
+  // reports that as a warning after filling every pixel. The layout check has already refused
+  // files too short for their frame. The scan limit keeps a progressive file from costing
+  // unbounded time.
   const int flags = TJFLAG_LIMITSCANS;
   if (tjDecompress2(handle.get(), bytes.data(), size, rgba.data(), width, 0, height,
-                    cmyk ? TJPF_CMYK : TJPF_RGBA, flags) != 0) {
+                    cmyk ? TJPF_CMYK : TJPF_RGBA, flags) != 0 &&
+      tjGetErrorCode(handle.get()) != TJERR_WARNING) {
     return false;
   }
   if (cmyk) CmykToRgba(rgba);
