@@ -18,6 +18,15 @@ constexpr float kIkMinimumAngle = 1e-6f;
 // Rounds per solve at most, whatever the file asks for: models use tens to a few hundred, and a
 // goal the chain circles round would otherwise cost a file's 2^31 rounds every frame.
 constexpr int32_t kIkMaxIterations = 1000;
+// Bones walked to build all IK chains at most: models have tens.
+constexpr size_t kIkMaxChainBones = size_t{1} << 18;
+// Link steps and bone updates all IK solves of one frame may spend together: models spend
+// thousands; chains of thousands of links and bones would otherwise cost minutes per frame.
+constexpr uint64_t kIkMaxWorkPerFrame = uint64_t{1} << 18;
+// Bone transforms recomputed below inheriting and IK bones per frame at most: models need a few
+// thousand, but deep chains of such bones would cost bones^2. Past it the subtrees are left as
+// they are and every bone is recomputed once when the pass ends.
+constexpr uint64_t kMaxRefreshesPerFrame = uint64_t{1} << 18;
 
 bool Has(const Bone& bone, uint16_t flag) { return (bone.flags & flag) != 0; }
 
@@ -102,39 +111,42 @@ BoneSolver::BoneSolver(const ModelData& model) : model_(model) {
   }
 
   // IK chains: the path from the outermost link that is an ancestor of the effector down to the
-  // effector. Links off that path cannot move the effector and are skipped.
+  // effector. Links off that path cannot move the effector and are skipped. Building every chain
+  // walks at most kIkMaxChainBones bones in all; chains past that are dropped.
   ikChainOfBone_.assign(count, IkChain{});
   ikLinkBase_.assign(count, 0);
-  std::vector<int32_t> up;
+  std::vector<int32_t> up, upPos, upPosOfBone(count, -1), sortedUp;
+  size_t chainBonesLeft = kIkMaxChainBones;
   for (int32_t g = 0; g < n; ++g) {
     const Bone& bone = model.bones[g];
     ikLinkBase_[g] = static_cast<uint32_t>(linkPathPos_.size());
     if (!Has(bone, BoneFlag::Ik)) continue;
     const int32_t effector = bone.ikTarget;
-    std::vector<int32_t> upPos(bone.ikLinks.size(), -1);
+    upPos.assign(bone.ikLinks.size(), -1);
     int32_t outermost = -1;
+    up.clear();
     if (effector >= 0 && effector < n && effector != g) {
-      up.clear();
-      for (int32_t b = effector; b >= 0; b = parent_[b]) up.push_back(b);
+      int32_t b = effector;
+      for (; b >= 0 && up.size() < chainBonesLeft; b = parent_[b]) up.push_back(b);
+      chainBonesLeft -= up.size();  // walked, whether or not the chain fits
+      if (b >= 0) up.clear();       // over the budget: no chain
+      for (size_t i = 1; i < up.size(); ++i) upPosOfBone[up[i]] = static_cast<int32_t>(i);
       for (size_t j = 0; j < bone.ikLinks.size(); ++j) {
-        const auto found = std::find(up.begin() + 1, up.end(), bone.ikLinks[j].bone);
-        if (found == up.end()) continue;
-        upPos[j] = static_cast<int32_t>(found - up.begin());
+        const int32_t l = bone.ikLinks[j].bone;
+        if (l < 0 || l >= n || upPosOfBone[l] < 0) continue;
+        upPos[j] = upPosOfBone[l];
         outermost = std::max(outermost, upPos[j]);
       }
+      for (size_t i = 1; i < up.size(); ++i) upPosOfBone[up[i]] = -1;
     }
+    // The pivot of a link: the nearest link above it on the path.
+    sortedUp = upPos;
+    std::sort(sortedUp.begin(), sortedUp.end());
     for (size_t j = 0; j < bone.ikLinks.size(); ++j) {
       linkPathPos_.push_back(upPos[j] < 0 ? -1 : outermost - upPos[j]);
       linkHingeAxis_.push_back(HingeAxisOf(bone.ikLinks[j]));
-      // The pivot: the nearest link above this one on the path.
-      int32_t pivot = -1, pivotUp = std::numeric_limits<int32_t>::max();
-      for (size_t k = 0; k < bone.ikLinks.size(); ++k) {
-        if (upPos[j] >= 0 && upPos[k] > upPos[j] && upPos[k] < pivotUp) {
-          pivotUp = upPos[k];
-          pivot = bone.ikLinks[k].bone;
-        }
-      }
-      linkPivot_.push_back(pivot);
+      const auto above = std::upper_bound(sortedUp.begin(), sortedUp.end(), upPos[j]);
+      linkPivot_.push_back(upPos[j] >= 0 && above != sortedUp.end() ? up[*above] : -1);
     }
     if (outermost < 0) continue;
     IkChain& chain = ikChainOfBone_[g];
@@ -159,9 +171,26 @@ void BoneSolver::UpdateLocal(int32_t b) {
                               ikRotation_[b] * animatedRotation[b] * inheritRotation_[b]);
 }
 
-void BoneSolver::RefreshSubtree(int32_t bone, std::vector<glm::mat4>& globals) const {
+void BoneSolver::RefreshSubtree(int32_t bone, std::vector<glm::mat4>& globals) {
+  const uint32_t size = subtreeEnd_[bone] - orderPos_[bone];
+  if (size > refreshesLeft_) {
+    refreshesLeft_ = 0;
+    globalsStale_ = true;
+    return;
+  }
+  refreshesLeft_ -= size;
   for (uint32_t i = orderPos_[bone]; i < subtreeEnd_[bone]; ++i) {
     const int32_t b = order_[i];
+    const int32_t p = parent_[b];
+    globals[b] = p >= 0 ? globals[p] * local_[b] : local_[b];
+  }
+}
+
+void BoneSolver::RefreshStale(std::vector<glm::mat4>& globals) {
+  if (!globalsStale_) return;
+  globalsStale_ = false;
+  for (int32_t b : order_) {
+    if (physicsAffected_[b] == 2) continue;  // placed by the baked physics
     const int32_t p = parent_[b];
     globals[b] = p >= 0 ? globals[p] * local_[b] : local_[b];
   }
@@ -176,6 +205,9 @@ void BoneSolver::ResetFrame() {
 
 void BoneSolver::SolveBeforePhysics(std::vector<glm::mat4>& globals) {
   ResetFrame();
+  ikWorkLeft_ = kIkMaxWorkPerFrame;
+  refreshesLeft_ = kMaxRefreshesPerFrame;
+  std::fill(physicsAffected_.begin(), physicsAffected_.end(), 0);
   for (int32_t b : order_) {
     const int32_t p = parent_[b];
     globals[b] = p >= 0 ? globals[p] * local_[b] : local_[b];
@@ -187,10 +219,12 @@ void BoneSolver::SolveBeforePhysics(std::vector<glm::mat4>& globals) {
   } else {
     Walk(pass1_, true, true, globals);
   }
+  RefreshStale(globals);
 }
 
 void BoneSolver::SolveAfterPhysics(std::vector<glm::mat4>& globals) {
   Walk(pass2_, true, true, globals);
+  RefreshStale(globals);
 }
 
 void BoneSolver::Walk(const std::vector<int32_t>& pass, bool inherits, bool ik,
@@ -220,7 +254,8 @@ void BoneSolver::ApplyInherit(int32_t b, std::vector<glm::mat4>& globals) {
       if (Has(source, BoneFlag::InheritRotation)) from = from * inheritRotation_[a];
       from = ikRotation_[a] * from;
     }
-    inheritRotation_[b] = ScaleRotation(from, bone.inheritRatio);
+    // Renormalised: down a chain of inheriting bones the products' rounding would compound.
+    inheritRotation_[b] = glm::normalize(ScaleRotation(from, bone.inheritRatio));
     changed = changed || inheritRotation_[b] != kIdentity;
   }
   if (Has(bone, BoneFlag::InheritTranslation)) {
@@ -245,7 +280,9 @@ void BoneSolver::SolveIk(int32_t g, std::vector<glm::mat4>& globals) {
   const Bone& bone = model_.bones[g];
   const uint32_t linkBase = ikLinkBase_[g];
   const auto updatePathFrom = [&](uint32_t pos) {
-    for (uint32_t k = chain.pathBegin + pos; k < chain.pathEnd; ++k) {
+    const uint32_t from = chain.pathBegin + pos;
+    ikWorkLeft_ -= std::min<uint64_t>(ikWorkLeft_, chain.pathEnd - from);
+    for (uint32_t k = from; k < chain.pathEnd; ++k) {
       const int32_t b = ikPath_[k];
       const int32_t p = parent_[b];
       globals[b] = p >= 0 ? globals[p] * local_[b] : local_[b];
@@ -268,9 +305,11 @@ void BoneSolver::SolveIk(int32_t g, std::vector<glm::mat4>& globals) {
   // Stops early once the effector is on the goal, or when a whole round turns nothing.
   bool turned = true;
   const int32_t rounds = std::min(bone.ikLoopCount, kIkMaxIterations);
-  for (int32_t iteration = 0; iteration < rounds && turned && !reached(); ++iteration) {
+  for (int32_t iteration = 0; iteration < rounds && turned && ikWorkLeft_ > 0 && !reached();
+       ++iteration) {
     turned = false;
-    for (size_t j = 0; j < bone.ikLinks.size(); ++j) {
+    for (size_t j = 0; j < bone.ikLinks.size() && ikWorkLeft_ > 0; ++j) {
+      --ikWorkLeft_;
       const int32_t pos = linkPathPos_[linkBase + j];
       if (pos < 0) continue;
       const IkLink& link = bone.ikLinks[j];

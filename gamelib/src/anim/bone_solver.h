@@ -45,7 +45,10 @@ class BoneSolver {
 
   void ResetFrame();
   void UpdateLocal(int32_t bone);
-  void RefreshSubtree(int32_t bone, std::vector<glm::mat4>& globals) const;
+  // Recomputes the globals below `bone` while this frame's budget lasts; marks them stale after.
+  void RefreshSubtree(int32_t bone, std::vector<glm::mat4>& globals);
+  // Recomputes every global not placed by physics when some subtree was left stale.
+  void RefreshStale(std::vector<glm::mat4>& globals);
   void Walk(const std::vector<int32_t>& pass, bool inherits, bool ik,
             std::vector<glm::mat4>& globals);
   void ApplyInherit(int32_t bone, std::vector<glm::mat4>& globals);
@@ -80,6 +83,9 @@ class BoneSolver {
   std::vector<glm::quat> ikRotation_;
   std::vector<glm::mat4> local_;
   std::vector<uint8_t> physicsAffected_;
+  uint64_t ikWorkLeft_ = 0;     // of this frame's IK budget
+  uint64_t refreshesLeft_ = 0;  // of this frame's subtree refresh budget
+  bool globalsStale_ = false;   // some subtree refresh was skipped
 };
 
 }  // namespace gamelib
