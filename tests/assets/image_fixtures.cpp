@@ -1,5 +1,9 @@
 #include "assets/image_fixtures.h"
 
+#include <gtest/gtest.h>
+
+#include "assets/texture_decode.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #pragma GCC diagnostic push
@@ -142,6 +146,16 @@ std::vector<uint8_t> MakeMaskedDds(int width, int height, uint32_t bitCount, uin
   std::vector<uint8_t> out = DdsHeader(width, height, flags, 0, bitCount, red, green, blue, alpha);
   out.insert(out.end(), data.begin(), data.end());
   return out;
+}
+
+void ExpectRefusedAsPlainWhite(const std::vector<uint8_t>& bytes) {
+  TextureImage image;
+  image.width = 7;
+  EXPECT_FALSE(DecodeTextureBytes(bytes, image));
+  EXPECT_FALSE(image.loaded);
+  EXPECT_EQ(image.width, 1);
+  EXPECT_EQ(image.height, 1);
+  EXPECT_EQ(image.rgba, (std::vector<uint8_t>{255, 255, 255, 255}));
 }
 
 }  // namespace gamelib::testing

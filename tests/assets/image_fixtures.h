@@ -28,4 +28,7 @@ std::vector<uint8_t> MakeMaskedDds(int width, int height, uint32_t bitCount, uin
                                    uint32_t green, uint32_t blue, uint32_t alpha,
                                    const std::vector<uint8_t>& data);
 
+// Expects the decoder to refuse `bytes` and leave a 1 x 1 plain white image, not loaded.
+void ExpectRefusedAsPlainWhite(const std::vector<uint8_t>& bytes);
+
 }  // namespace gamelib::testing

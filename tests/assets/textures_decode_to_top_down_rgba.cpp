@@ -213,13 +213,7 @@ TEST(TextureDecoding, RefusesBrokenAndAbsurdFilesAndLeavesPlainWhite) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TextureImage image;
-    image.width = 7;
-    EXPECT_FALSE(DecodeTextureBytes(c.bytes, image));
-    EXPECT_FALSE(image.loaded);
-    EXPECT_EQ(image.width, 1);
-    EXPECT_EQ(image.height, 1);
-    EXPECT_EQ(image.rgba, (std::vector<uint8_t>{255, 255, 255, 255}));
+    testing::ExpectRefusedAsPlainWhite(c.bytes);
   }
 }
 
