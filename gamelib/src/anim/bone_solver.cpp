@@ -435,7 +435,6 @@ void BoneSolver::ApplyPhysics(const BakedPhysics& physics, float frame,
   const uint32_t s0 = std::min(static_cast<uint32_t>(at), last);
   const uint32_t s1 = std::min(s0 + 1, last);
   const float f = std::clamp(at - static_cast<float>(s0), 0.0f, 1.0f);
-  std::fill(physicsAffected_.begin(), physicsAffected_.end(), 0);
   const auto n = static_cast<int32_t>(globals.size());
   for (size_t i = 0; i < bones; ++i) {
     const int32_t b = physics.bones[i];
