@@ -68,6 +68,32 @@ TEST(Ik, ReachableGoalsAreReachedWithTheKneeBendingForward) {
   }
 }
 
+// The knee's bend (its X angle, negative forward) that puts a goal `distance` from the hip, with
+// both leg segments 5 long.
+float KneeBendFor(float distance) { return -(kPi - 2.0f * std::asin(distance / 10.0f)); }
+
+// A PMD leg as the reader leaves it: a step of 4 x 0.1 rad, far less than a deep crouch's bend,
+// so the knee gets there over several rounds. Crouching from standing until the goal is 4.6 from
+// the hip: the knee bends about 126 degrees, every frame on the goal, one frame like the next.
+TEST(Ik, APmdKneeStepsSteadilyIntoADeepCrouch) {
+  Leg leg = MakeLeg();
+  leg.model.format = ModelFormat::Pmd;
+  leg.model.bones[leg.ik].ikLimitAngle = 0.4f;
+  MotionData motion;
+  PushBoneKey(motion, "右足ＩＫ", 0, {0, 0.5f, -0.5f});
+  PushBoneKey(motion, "右足ＩＫ", 30, {0, 5.5f, -1.0f});
+  PushBoneKey(motion, "右足ＩＫ", 40, {0, 5.5f, -1.0f});
+  Animated a(leg.model, motion);
+  for (uint32_t frame = 0; frame <= 40; ++frame) {
+    const Pose& pose = a.At(static_cast<float>(frame));
+    const glm::vec3 goal = PositionOf(pose, leg.ik);
+    ASSERT_TRUE(Near(PositionOf(pose, leg.ankle), goal, 1e-3f)) << "frame " << frame;
+    const float bend = KneeBendFor(glm::length(goal - PositionOf(pose, leg.hip)));
+    ASSERT_NEAR(KneeAngles(pose, leg).x, bend, Degrees(0.1f)) << "frame " << frame;
+  }
+  EXPECT_LT(KneeAngles(a.At(40.0f), leg).x, Degrees(-120.0f));
+}
+
 TEST(Ik, AnUnreachableGoalStretchesTheLegStraightTowardsIt) {
   const Leg leg = MakeLeg();
   const glm::vec3 goal(0, -5, -3);

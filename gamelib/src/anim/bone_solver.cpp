@@ -402,10 +402,12 @@ bool BoneSolver::TurnHinge(const IkLink& link, int32_t l, int8_t hinge, bool has
     if (glm::dot(e, e) < 1e-12f || glm::dot(t, t) < 1e-12f) return false;
     candidates[count++] = std::atan2(glm::dot(a, glm::cross(e, t)), glm::dot(e, t));
   }
-  // Of the candidates, the one that stays inside the link's limits, then the smaller turn.
+  // Of the candidates, the one whose whole turn stays inside the link's limits, then the smaller
+  // turn; only then is it cut to the step limit. Judged after the cut, a turn the wrong way would
+  // look as good as the right one whenever both are cut to the same size.
   float best = 0.0f, bestOutside = std::numeric_limits<float>::max();
   for (int c = 0; c < count; ++c) {
-    const float angle = std::clamp(std::remainder(candidates[c], 2.0f * kPi), -limit, limit);
+    const float angle = std::remainder(candidates[c], 2.0f * kPi);
     float outside = 0.0f;
     if (link.hasLimit) {
       const glm::quat turned = glm::angleAxis(angle, axis) * ikRotation_[l] * animatedRotation[l];
@@ -417,6 +419,7 @@ bool BoneSolver::TurnHinge(const IkLink& link, int32_t l, int8_t hinge, bool has
       bestOutside = outside;
     }
   }
+  best = std::clamp(best, -limit, limit);
   if (std::abs(best) < kIkMinimumAngle) return false;
   ikRotation_[l] = glm::normalize(glm::angleAxis(best, axis) * ikRotation_[l]);
   return true;
