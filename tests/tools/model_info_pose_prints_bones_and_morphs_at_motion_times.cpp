@@ -235,6 +235,56 @@ TEST(ModelInfoPose, TellsWhichBonesIkInheritanceAndPhysicsDriveAtEachTime) {
   ExpectNear(PositionOf(BoneNamed(poses[1], "ankle")), {10, 0, 0}, "ankle, solver off");
 }
 
+TEST(ModelInfoPose, NamesEachIkChainsGoalEffectorAndLinksOnce) {
+  const RigFiles files;
+  const ProgramRun run = RunModelInfo({files.model.string(), "--at", "0,5"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::optional<Json> json = testing::ParseJson(run.out);
+  ASSERT_TRUE(json && json->IsObject() && json->Has("ikChains")) << run.out;
+  const Json::Array& chains = (*json)["ikChains"].AsArray();
+  ASSERT_EQ(chains.size(), 1u);
+  EXPECT_EQ(chains[0]["goal"].AsString(), "leg IK");
+  EXPECT_EQ(chains[0]["effector"].AsString(), "ankle");
+  const Json::Array& links = chains[0]["links"].AsArray();
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].AsString(), "knee");
+  EXPECT_EQ(links[1].AsString(), "thigh");
+  for (const Json& pose : (*json)["poses"].AsArray()) EXPECT_FALSE(pose.Has("ikChains"));
+}
+
+// Without physics the ribbon hangs where its keys put it, nothing is reported as moved by
+// physics, and every other bone is exactly where the baked run puts it.
+TEST(ModelInfoPose, WithPhysicsOffNoBoneIsPhysicsDrivenAndTheOthersStayPut) {
+  const RigFiles files;
+  const std::vector<std::string> motions[] = {{}, {"--motion", files.motion.string()}};
+  for (const std::vector<std::string>& motion : motions) {
+    SCOPED_TRACE(motion.empty() ? "the motion beside the model" : "an explicit motion");
+    std::vector<std::string> on = {files.model.string(), "--at", "2,8"};
+    on.insert(on.end(), motion.begin(), motion.end());
+    std::vector<std::string> off = on;
+    off.insert(off.end(), {"--physics", "off"});
+    on.insert(on.end(), {"--physics", "on"});
+    const std::vector<Json> baked = Poses(on);
+    const std::vector<Json> unbaked = Poses(off);
+    ASSERT_EQ(baked.size(), 2u);
+    ASSERT_EQ(unbaked.size(), 2u);
+    for (size_t i = 0; i < baked.size(); ++i) {
+      const Json::Array& a = baked[i]["bones"].AsArray();
+      const Json::Array& b = unbaked[i]["bones"].AsArray();
+      ASSERT_EQ(a.size(), b.size());
+      EXPECT_TRUE(IsTrue(BoneNamed(baked[i], "ribbon")["physics"]));
+      ExpectNear(PositionOf(BoneNamed(unbaked[i], "ribbon")), {0, 3, 0}, "ribbon, physics off");
+      for (size_t k = 0; k < a.size(); ++k) {
+        const std::string name = a[k]["name"].AsString();
+        EXPECT_FALSE(IsTrue(b[k]["physics"])) << name;
+        if (IsTrue(a[k]["physics"])) continue;
+        EXPECT_EQ(PositionOf(a[k]), PositionOf(b[k])) << name;
+        EXPECT_EQ(RotationOf(a[k]), RotationOf(b[k])) << name;
+      }
+    }
+  }
+}
+
 TEST(ModelInfoPose, UsesTheMotionBesideTheModelUnlessToldOtherwise) {
   const RigFiles files;
   const std::vector<Json> beside = Poses({files.model.string(), "--at", "7.5"});
@@ -304,6 +354,8 @@ TEST(ModelInfoPose, RefusesBadTimesAndFilesWithAClearError) {
       {"motion without times", {model, "--motion", motion}, 2, "usage: model-info FILE"},
       {"times twice", {model, "--at", "1", "--at", "2"}, 2, "usage: model-info FILE"},
       {"no value", {model, "--at"}, 2, "usage: model-info FILE"},
+      {"physics neither on nor off", {model, "--physics", "no", "--at", "0"}, 2, "usage:"},
+      {"physics without times", {model, "--physics", "off"}, 2, "usage: model-info FILE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,7 +1,8 @@
 // model-info FILE: prints the summary of a model (PMD, PMX) or motion (VMD) as JSON on standard
-// output. model-info MODEL [--motion MOTION|none] --at T1,T2,...|all: prints the model's posed
-// skeleton and morph weights at those motion frames instead. Exit code 0 on success, 1 when a file
-// cannot be read or used, 2 for a wrong command line (a bad time included).
+// output. model-info MODEL [--motion MOTION|none] [--physics on|off] --at T1,T2,...|all: prints
+// the model's posed skeleton and morph weights at those motion frames instead, with the physics
+// baked into the motion or (off) without it. Exit code 0 on success, 1 when a file cannot be read
+// or used, 2 for a wrong command line (a bad time included).
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -18,21 +19,23 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: model-info FILE\n"
-    "       model-info MODEL [--motion MOTION|none] --at T1,T2,...|all\n";
+    "       model-info MODEL [--motion MOTION|none] [--physics on|off] --at T1,T2,...|all\n";
 
 struct Options {
   std::string file;
-  std::optional<std::string> motion;  // nullopt: the motion beside the model
-  std::optional<std::string> at;      // nullopt: print the summary
+  std::optional<std::string> motion;   // nullopt: the motion beside the model
+  std::optional<std::string> at;       // nullopt: print the summary
+  std::optional<std::string> physics;  // "on" (nullopt too) or "off"
 };
 
 std::optional<Options> ParseArguments(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    std::optional<std::string>* value = argument == "--motion" ? &options.motion
-                                        : argument == "--at"   ? &options.at
-                                                               : nullptr;
+    std::optional<std::string>* value = argument == "--motion"    ? &options.motion
+                                        : argument == "--at"      ? &options.at
+                                        : argument == "--physics" ? &options.physics
+                                                                  : nullptr;
     if (value != nullptr) {
       if (value->has_value() || i + 1 == argc) return std::nullopt;
       *value = argv[++i];
@@ -41,7 +44,10 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     if (argument.starts_with("-") || !options.file.empty()) return std::nullopt;
     options.file = argument;
   }
-  if (options.file.empty() || (options.motion && !options.at)) return std::nullopt;
+  if (options.file.empty() || ((options.motion || options.physics) && !options.at)) {
+    return std::nullopt;
+  }
+  if (options.physics && *options.physics != "on" && *options.physics != "off") return std::nullopt;
   return options;
 }
 
@@ -68,7 +74,10 @@ int PrintPoses(const Options& options) {
   const std::optional<TimeRequest> times = ParseTimeRequest(*options.at, error);
   if (!times) return Fail(2, error);
   PoseSource source;
-  if (!LoadPoseSource(options.file, options.motion, source, error)) return Fail(1, error);
+  const bool physics = options.physics.value_or("on") == "on";
+  if (!LoadPoseSource(options.file, options.motion, physics, source, error)) {
+    return Fail(1, error);
+  }
   const double totalFrames = source.clip ? source.clip->totalTime : 0.0;
   if (!FitsMotion(*times, totalFrames, source.clip ? source.motionFile : "the rest pose", error)) {
     return Fail(2, error);

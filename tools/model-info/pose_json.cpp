@@ -25,6 +25,34 @@ glm::quat RotationOf(const glm::mat4& global) {
   return q.w < 0.0f ? -q : q;
 }
 
+// Names a bone by its index, or null for an index outside the model.
+void WriteBoneName(const ModelData& model, int32_t bone, JsonWriter& json) {
+  if (bone >= 0 && static_cast<size_t>(bone) < model.bones.size()) {
+    json.String(model.bones[static_cast<size_t>(bone)].name);
+  } else {
+    json.Null();
+  }
+}
+
+// Every IK chain once: its goal (the IK bone), its effector and its links in the file's order.
+void WriteIkChains(const ModelData& model, JsonWriter& json) {
+  json.BeginArray();
+  for (size_t g = 0; g < model.bones.size(); ++g) {
+    const Bone& bone = model.bones[g];
+    if ((bone.flags & BoneFlag::Ik) == 0) continue;
+    json.BeginObject();
+    json.Key("goal");
+    WriteBoneName(model, static_cast<int32_t>(g), json);
+    json.Key("effector");
+    WriteBoneName(model, bone.ikTarget, json);
+    json.Key("links").BeginArray();
+    for (const IkLink& link : bone.ikLinks) WriteBoneName(model, link.bone, json);
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 void WritePose(double frame, const ModelData& model, const Pose& pose,
                const std::vector<BoneDriver>& drivers, JsonWriter& json) {
   json.BeginObject();
@@ -89,6 +117,8 @@ bool WritePoses(PoseSource& source, const TimeRequest& times, std::FILE* out, st
     head.Key("motion").Null();
   }
   head.Key("totalFrames").Double(totalFrames);
+  head.Key("ikChains");
+  WriteIkChains(model, head);
   head.Key("poses").BeginArray();
   std::fputs(head.Text().c_str(), out);
 

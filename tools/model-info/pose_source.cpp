@@ -61,7 +61,7 @@ void LogUnmatchedTracks(const std::string& motionFile, const MotionClip& clip) {
 }  // namespace
 
 bool LoadPoseSource(const std::string& modelFile, const std::optional<std::string>& motionFile,
-                    PoseSource& out, std::string& error) {
+                    bool physics, PoseSource& out, std::string& error) {
   out = PoseSource{};
   // Read first so that a bad motion fails before the model's slower load.
   const bool explicitMotion = motionFile && *motionFile != "none";
@@ -88,7 +88,7 @@ bool LoadPoseSource(const std::string& modelFile, const std::optional<std::strin
       return false;
     }
     if (!bound->unmatchedTracks.empty()) LogUnmatchedTracks(*motionFile, *bound);
-    out.clip = WithBakedPhysics(model, std::move(bound));
+    out.clip = physics ? WithBakedPhysics(model, std::move(bound)) : std::move(bound);
     out.motionFile = *motionFile;
     return true;
   }
@@ -103,6 +103,11 @@ bool LoadPoseSource(const std::string& modelFile, const std::optional<std::strin
   if (!Fits(*out.clip)) {
     error = NoFitError(out.motionFile, modelFile, *out.clip->motion);
     return false;
+  }
+  if (!physics && out.clip->physics) {
+    auto withoutPhysics = std::make_shared<MotionClip>(*out.clip);
+    withoutPhysics->physics = nullptr;
+    out.clip = std::move(withoutPhysics);
   }
   return true;
 }

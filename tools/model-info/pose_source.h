@@ -18,8 +18,9 @@ struct PoseSource {
 
 // `motionFile`: nullopt for the motion found beside the model (animation 0, the rest pose when
 // there is none), "none" for the rest pose, otherwise a VMD file bound to the model by name with
-// the model's physics baked in. On failure `error` names the file and what is wrong with it.
+// the model's physics baked in. Without `physics` the clip carries no physics (an explicit
+// motion is then not baked at all). On failure `error` names the file and what is wrong with it.
 bool LoadPoseSource(const std::string& modelFile, const std::optional<std::string>& motionFile,
-                    PoseSource& out, std::string& error);
+                    bool physics, PoseSource& out, std::string& error);
 
 }  // namespace gamelib::tools
