@@ -8,6 +8,7 @@ packages=(
   libglm-dev libbullet-dev libstb-dev libturbojpeg0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool x11-utils
+  ffmpeg
 )
 
 missing=()

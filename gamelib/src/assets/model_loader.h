@@ -26,6 +26,9 @@ std::optional<std::filesystem::path> ResolveModelRelativePath(const std::filesys
 // is in the order the file system lists the folder (readdir order), as on the models' home system.
 std::vector<std::filesystem::path> FindMotionsBeside(const std::filesystem::path& modelFile);
 
+// Reads a VMD motion; null with `reason` (without the file name) when it cannot be read.
+std::shared_ptr<const MotionData> ReadMotionFile(const std::filesystem::path& file,
+                                                 std::string& reason);
 // Reads the model (PMD or PMX, recognised from the content) and the motions beside it; textures
 // are left for DecodeTextures. A motion that cannot be read is logged and leaves its motions[k]
 // null. On failure `error` names the file and, for a bad file, the section and byte offset; the

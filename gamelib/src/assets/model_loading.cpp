@@ -34,6 +34,8 @@ bool ReadModelFile(const fs::path& file, ModelData& model, std::string& reason) 
   return true;
 }
 
+}  // namespace
+
 std::shared_ptr<const MotionData> ReadMotionFile(const fs::path& file, std::string& reason) {
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(file, kMaxModelFileBytes, bytes, reason)) return nullptr;
@@ -45,8 +47,6 @@ std::shared_ptr<const MotionData> ReadMotionFile(const fs::path& file, std::stri
   }
   return motion;
 }
-
-}  // namespace
 
 bool ReadModelAndMotions(const fs::path& file, ModelAsset& out, std::string& error) {
   out = ModelAsset{};

@@ -1,0 +1,107 @@
+// render-scene: renders a character dancing on a stage to PNG files or a video, headless, every
+// frame at an exact motion time. See kUsage (render_options.cpp) for the command line.
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <future>
+
+#include "frame_output.h"
+#include "frame_range.h"
+#include "progress_report.h"
+#include "render_options.h"
+#include "scene_loading.h"
+#include "scene_renderer.h"
+
+namespace render_scene {
+namespace {
+
+enum ExitCode {
+  kDone = 0,
+  kUsageError = 2,
+  kInputError = 3,
+  kOutputError = 4,
+  kNoRenderer = 5,
+  kInterrupted = 130,
+};
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void Interrupt(int) { interrupted = 1; }
+
+// The first Ctrl+C (or SIGTERM) stops after the frame being drawn; a second one ends at once.
+void CatchInterrupts() {
+  struct sigaction action = {};
+  action.sa_handler = Interrupt;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a failed write instead
+}
+
+int Fail(int code, const std::string& error) {
+  std::fprintf(stderr, "render-scene: %s\n", error.c_str());
+  if (code == kUsageError) std::fputs("run render-scene --help for the options\n", stderr);
+  return code;
+}
+
+double SceneFrames(const Scene& scene) {
+  if (scene.clip && scene.clip->totalTime > 0.0f) return scene.clip->totalTime;
+  return scene.cameraFrames;
+}
+
+int Render(RenderOptions options) {
+  std::string error;
+  if (!CheckOutput(options, error)) return Fail(kOutputError, error);
+  if (options.audio && !CheckAudio(*options.audio, error)) return Fail(kInputError, error);
+
+  // The GL context starts while the models load and their motion bakes.
+  Scene scene;
+  std::string loadError;
+  std::future<bool> loaded =
+      std::async(std::launch::async, [&] { return LoadScene(options, scene, loadError); });
+  std::unique_ptr<SceneRenderer> renderer =
+      SceneRenderer::Create(options.width, options.height, error);
+  if (!loaded.get()) return Fail(kInputError, loadError);
+  if (!renderer) return Fail(kNoRenderer, error);
+
+  FrameRange range;
+  if (!ChooseFrames(options, SceneFrames(scene), range, error)) return Fail(kUsageError, error);
+  options.to = range.End();
+  if (!renderer->Upload(scene, error)) return Fail(kInputError, error);
+  std::unique_ptr<FrameOutput> output = OpenOutput(options, error);
+  if (!output) return Fail(kOutputError, error);
+
+  CatchInterrupts();
+  ProgressReport progress(range.count, isatty(STDERR_FILENO) == 1);
+  size_t done = 0;
+  while (done < range.count && !interrupted && output->Write(renderer->Render(range.Time(done)))) {
+    progress.FrameDone(++done);
+  }
+  if (!output->Finish(error) || (done < range.count && !interrupted)) {
+    output->Discard();
+    return Fail(kOutputError, error);
+  }
+  const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
+  progress.Finish(done, (interrupted ? "interrupted: " : "") + std::to_string(done) + " of " +
+                            std::to_string(range.count) + " frames " + size + " to " +
+                            options.output.string());
+  return interrupted ? kInterrupted : kDone;
+}
+
+}  // namespace
+}  // namespace render_scene
+
+int main(int argc, char** argv) {
+  using namespace render_scene;
+  if (std::any_of(argv + 1, argv + argc,
+                  [](const char* a) { return std::string(a) == "--help"; })) {
+    std::fputs(kUsage, stdout);
+    return kDone;
+  }
+  RenderOptions options;
+  std::string error;
+  if (!ParseRenderOptions(argc, argv, options, error)) return Fail(kUsageError, error);
+  return Render(options);
+}

@@ -1,0 +1,17 @@
+// Frames piped as raw RGBA into ffmpeg, which encodes the video (with the sound file, if any)
+// into "<output>.part" and is renamed to the output once it has finished.
+#pragma once
+
+#include <memory>
+
+#include "frame_output.h"
+
+namespace render_scene {
+
+// The ffmpeg command line for `options` (the frames arriving on standard input).
+std::vector<std::string> FfmpegArguments(const RenderOptions& options,
+                                         const std::filesystem::path& partFile);
+
+std::unique_ptr<FrameOutput> OpenVideoOutput(const RenderOptions& options, std::string& error);
+
+}  // namespace render_scene
