@@ -2,22 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "frame_queue.h"
 #include "output_sizing.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "png_file.h"
 
 namespace render_scene {
 namespace fs = std::filesystem;
@@ -29,26 +18,6 @@ fs::path FramePath(const fs::path& folder, size_t index) {
   return folder / name;
 }
 
-bool WritePng(const fs::path& file, const gamelib::PixelImage& image, std::string& error) {
-  int size = 0;
-  unsigned char* png = stbi_write_png_to_mem(image.rgba.data(), image.width * 4, image.width,
-                                             image.height, 4, &size);
-  if (png == nullptr) {
-    error = file.string() + ": cannot encode the picture";
-    return false;
-  }
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  const bool written = out != nullptr && std::fwrite(png, 1, static_cast<size_t>(size), out) ==
-                                             static_cast<size_t>(size);
-  const bool closed = out != nullptr && std::fclose(out) == 0;
-  std::free(png);
-  if (!written || !closed) {
-    error = file.string() + ": cannot be written";
-    return false;
-  }
-  return true;
-}
-
 class PngFolderOutput final : public FrameOutput {
  public:
   PngFolderOutput(fs::path folder, bool madeFolder, size_t frameBytes)
@@ -56,7 +25,7 @@ class PngFolderOutput final : public FrameOutput {
         madeFolder_(madeFolder),
         queue_(WriterThreads(), FramesInFlight(frameBytes, 2 * WriterThreads()),
                [this](NumberedFrame& frame, std::string& error) {
-                 return WritePng(FramePath(folder_, frame.index), frame.image, error);
+                 return WritePngFile(FramePath(folder_, frame.index), frame.image, error);
                }) {}
 
   bool Write(gamelib::PixelImage frame) override {
