@@ -4,13 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace gamelib::testing {
+#include "tools/tool_runner.h"
 
-struct ProgramRun {
-  int exitCode = -1;  // -1 when the program could not be started or did not exit normally
-  std::string out;
-  std::string err;
-};
+namespace gamelib::testing {
 
 ProgramRun RunModelInfo(const std::vector<std::string>& arguments);
 
