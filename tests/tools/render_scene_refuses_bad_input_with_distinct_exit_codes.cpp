@@ -1,0 +1,164 @@
+// render-scene's errors: each bad command line, input file or output place gets a message naming
+// what is wrong, its own exit code (usage, input, output), and leaves no output behind.
+#include <gtest/gtest.h>
+
+#include "common/fixtures.h"
+#include "demo_scene.h"
+#include "formats/writers.h"
+#include "tools/render_scene_runs.h"
+
+namespace gamelib::testing {
+namespace {
+namespace fs = std::filesystem;
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> arguments;  // "{dir}" stands for the test's folder
+  int exitCode;
+  std::string message;  // "{dir}" here too
+  std::string output = "{dir}/out";
+  std::string environment = "";
+  bool needsFfmpeg = false;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Expand(std::string text, const fs::path& dir) {
+  for (size_t at; (at = text.find("{dir}")) != std::string::npos;)
+    text.replace(at, 5, dir.string());
+  return text;
+}
+
+class RenderSceneRefuses : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(RenderSceneRefuses, WithItsMessageAndExitCodeAndNoOutput) {
+  const ErrorCase& c = GetParam();
+  if (c.needsFfmpeg && !HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  const TempDir scratch;
+  const fs::path dir = scratch.Path();
+  WriteDemoScene(dir / "scene");
+  fs::create_directory(dir / "empty");
+  const uint8_t garbage[] = {'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'e', 'l'};
+  scratch.Write("garbage.pmx", garbage);
+  MotionData foreign;
+  AddBoneKey(foreign, "知らない骨", 10);
+  scratch.Write("foreign.vmd", MotionBytes(foreign));
+
+  std::vector<std::string> arguments;
+  for (const std::string& argument : c.arguments) arguments.push_back(Expand(argument, dir));
+  const ProgramRun run = RunRenderScene(arguments, c.environment);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_NE(run.err.find(Expand(c.message, dir)), std::string::npos) << run.err;
+  const fs::path output = Expand(c.output, dir);
+  EXPECT_FALSE(fs::exists(output)) << output;
+  EXPECT_FALSE(fs::exists(output.string() + ".part")) << output;
+}
+
+const std::string kScene = "{dir}/scene";
+const std::string kCharacter = "{dir}/scene/那珂ver1.01/那珂ver1.0.1.pmd";
+const std::string kDance = "{dir}/scene/那珂ver1.01/那珂ver1.0.1000_dance.vmd";
+const std::string kStage = "{dir}/scene/かぼちゃステージ/カボチャステージ(空セット）.pmx";
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, RenderSceneRefuses,
+    ::testing::Values(
+        ErrorCase{"NoOutput", {kScene}, kRenderUsageError, "--output is required"},
+        ErrorCase{"ZeroHeight",
+                  {kScene, "--size", "640x0", "--output", "{dir}/out"},
+                  kRenderUsageError,
+                  "--size 640x0: expected WxH"},
+        ErrorCase{"LargerThan4k",
+                  {kScene, "--size", "4000x2000", "--output", "{dir}/out"},
+                  kRenderUsageError,
+                  "up to 3840x2160"},
+        ErrorCase{"ZeroFps",
+                  {kScene, "--fps", "0", "--output", "{dir}/out"},
+                  kRenderUsageError,
+                  "--fps 0"},
+        ErrorCase{"ToBeforeFrom",
+                  {kScene, "--from", "20", "--to", "10", "--output", "{dir}/out"},
+                  kRenderUsageError,
+                  "--to must be after --from"},
+        ErrorCase{"UnknownOption",
+                  {kScene, "--speed", "2", "--output", "{dir}/out"},
+                  kRenderUsageError,
+                  "unknown option --speed"},
+        ErrorCase{"UnknownVideoType",
+                  {kScene, "--output", "{dir}/out.avi"},
+                  kRenderUsageError,
+                  "{dir}/out.avi: not a folder, .mp4, .webm or .mkv",
+                  "{dir}/out.avi"},
+        ErrorCase{"AudioIntoPictures",
+                  {kScene, "--audio", "{dir}/garbage.pmx", "--output", "{dir}/out"},
+                  kRenderUsageError,
+                  "--audio needs a video output"},
+        ErrorCase{"OddVideoSize",
+                  {kScene, "--size", "641x480", "--output", "{dir}/out.mp4"},
+                  kRenderUsageError,
+                  "video sizes must be even",
+                  "{dir}/out.mp4"},
+        ErrorCase{"SceneTwice",
+                  {kScene, "--character", kCharacter, "--stage", kStage, "--output", "{dir}/out"},
+                  kRenderUsageError,
+                  "exclude each other"},
+        ErrorCase{"CharacterWithoutStage",
+                  {"--character", kCharacter, "--output", "{dir}/out"},
+                  kRenderUsageError,
+                  "--character and --stage go together"},
+        ErrorCase{"FromPastTheMotionsEnd",
+                  {kScene, "--from", "500", "--output", "{dir}/out"},
+                  kRenderUsageError,
+                  "is not before the motion's end"},
+        ErrorCase{"MissingCharacter",
+                  {"--character", "{dir}/none.pmd", "--stage", kStage, "--output", "{dir}/out"},
+                  kRenderInputError,
+                  "{dir}/none.pmd: not found"},
+        ErrorCase{
+            "GarbageStage",
+            {"--character", kCharacter, "--stage", "{dir}/garbage.pmx", "--output", "{dir}/out"},
+            kRenderInputError,
+            "{dir}/garbage.pmx: is neither a PMD nor a PMX model"},
+        ErrorCase{"FolderWithoutTheScene",
+                  {"{dir}/empty", "--output", "{dir}/out"},
+                  kRenderInputError,
+                  "not found"},
+        ErrorCase{"MissingCamera",
+                  {kScene, "--camera", "{dir}/none.vmd", "--output", "{dir}/out"},
+                  kRenderInputError,
+                  "{dir}/none.vmd"},
+        ErrorCase{"CameraWithoutCameraKeys",
+                  {kScene, "--camera", kDance, "--output", "{dir}/out"},
+                  kRenderInputError,
+                  "has no camera keys"},
+        ErrorCase{"MotionThatDoesNotFit",
+                  {"--character", kCharacter, "--motion", "{dir}/foreign.vmd", "--stage", kStage,
+                   "--output", "{dir}/out"},
+                  kRenderInputError,
+                  "{dir}/foreign.vmd: does not fit"},
+        ErrorCase{"OutputInAMissingFolder",
+                  {kScene, "--output", "{dir}/missing/out"},
+                  kRenderOutputError,
+                  "{dir}/missing/out: cannot be written",
+                  "{dir}/missing/out"},
+        ErrorCase{"VideoWithoutFfmpeg",
+                  {kScene, "--output", "{dir}/out.mp4"},
+                  kRenderOutputError,
+                  "ffmpeg is not installed",
+                  "{dir}/out.mp4",
+                  "PATH={dir}/empty"},
+        ErrorCase{"MissingAudio",
+                  {kScene, "--audio", "{dir}/none.wav", "--output", "{dir}/out.mp4"},
+                  kRenderInputError,
+                  "{dir}/none.wav: not found",
+                  "{dir}/out.mp4"},
+        ErrorCase{"AudioThatIsNotSound",
+                  {kScene, "--audio", "{dir}/garbage.pmx", "--output", "{dir}/out.mp4"},
+                  kRenderInputError,
+                  "{dir}/garbage.pmx: not a sound file",
+                  "{dir}/out.mp4",
+                  "",
+                  true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+}  // namespace
+}  // namespace gamelib::testing
