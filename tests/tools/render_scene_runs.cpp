@@ -46,7 +46,7 @@ bool HaveFfmpeg() {
 std::map<std::string, std::string> ProbeStreams(const fs::path& file) {
   const std::string command =
       "ffprobe -v error -count_frames -show_entries "
-      "stream=codec_type,width,height,r_frame_rate,nb_read_frames,duration -of default=nw=1 '" +
+      "stream=codec_type,width,height,r_frame_rate,nb_read_frames:format=duration '" +
       file.string() + "' 2>&1";
   std::map<std::string, std::string> values;
   std::FILE* pipe = popen(command.c_str(), "r");
@@ -56,16 +56,18 @@ std::map<std::string, std::string> ProbeStreams(const fs::path& file) {
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
   pclose(pipe);
   std::istringstream lines(output);
-  std::string type;
+  std::string section;
   for (std::string line; std::getline(lines, line);) {
     const size_t equals = line.find('=');
+    if (line == "[FORMAT]") section = "format";
     if (equals == std::string::npos) continue;
     const std::string key = line.substr(0, equals);
     const std::string value = line.substr(equals + 1);
-    if (key == "codec_type")
-      type = value;
-    else
-      values[type + "." + key] = value;
+    if (key == "codec_type") {
+      section = value;
+    } else {
+      values[section + "." + key] = value;
+    }
   }
   return values;
 }

@@ -31,7 +31,8 @@ PixelImage ReadPng(const std::filesystem::path& file);
 
 // Whether ffmpeg and ffprobe can be run here.
 bool HaveFfmpeg();
-// ffprobe's "key=value" lines for the streams of `file` (keys prefixed "video." or "audio.").
+// What ffprobe says of `file`: "video.width", "video.height", "video.r_frame_rate",
+// "video.nb_read_frames", "audio.nb_read_frames", "format.duration"; empty when it cannot say.
 std::map<std::string, std::string> ProbeStreams(const std::filesystem::path& file);
 
 }  // namespace gamelib::testing

@@ -52,6 +52,7 @@ double SceneFrames(const Scene& scene) {
 }
 
 int Render(RenderOptions options) {
+  CatchInterrupts();
   std::string error;
   if (!CheckOutput(options, error)) return Fail(kOutputError, error);
   if (options.audio && !CheckAudio(*options.audio, error)) return Fail(kInputError, error);
@@ -70,10 +71,10 @@ int Render(RenderOptions options) {
   if (!ChooseFrames(options, SceneFrames(scene), range, error)) return Fail(kUsageError, error);
   options.to = range.End();
   if (!renderer->Upload(scene, error)) return Fail(kInputError, error);
+  if (interrupted) return Fail(kInterrupted, "interrupted before the first frame");
   std::unique_ptr<FrameOutput> output = OpenOutput(options, error);
   if (!output) return Fail(kOutputError, error);
 
-  CatchInterrupts();
   ProgressReport progress(range.count, isatty(STDERR_FILENO) == 1);
   size_t done = 0;
   while (done < range.count && !interrupted && output->Write(renderer->Render(range.Time(done)))) {

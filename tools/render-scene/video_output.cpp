@@ -88,13 +88,17 @@ std::vector<std::string> FfmpegArguments(const RenderOptions& options, const fs:
     if (options.to) args.insert(args.end(), {"-t", Seconds(*options.to - options.from)});
     args.insert(args.end(), {"-i", options.audio->string(), "-map", "0:v", "-map", "1:a"});
   }
-  const bool webm = options.outputKind == OutputKind::Webm;
-  if (webm) {
+  if (options.outputKind == OutputKind::Webm) {
     args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-row-mt", "1",
-                             "-deadline", "realtime", "-cpu-used", "8", "-c:a", "libopus"});
+                             "-deadline", "realtime", "-cpu-used", "8"});
   } else {
-    args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-c:a", "aac",
-                             "-b:a", "192k"});
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"});
+  }
+  // MP4 players expect AAC; Matroska and WebM carry Opus, which keeps the sound's exact length.
+  if (options.outputKind == OutputKind::Mp4) {
+    args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
+  } else {
+    args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k"});
   }
   args.insert(args.end(), {"-pix_fmt", "yuv420p"});
   switch (options.outputKind) {
