@@ -1,6 +1,7 @@
 #include "png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -25,6 +26,7 @@ bool Encode(std::FILE* out, const gamelib::PixelImage& image, png_bytep* rows) {
   }
   png_init_io(png, out);
   png_set_compression_level(png, kCompressionLevel);
+  png_set_compression_strategy(png, Z_RLE);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
