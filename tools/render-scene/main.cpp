@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <future>
+#include <thread>
 
 #include "frame_output.h"
 #include "frame_range.h"
+#include "parallel_renderer.h"
 #include "progress_report.h"
 #include "render_options.h"
 #include "scene_loading.h"
-#include "scene_renderer.h"
 
 namespace render_scene {
 namespace {
@@ -46,6 +46,9 @@ int Fail(int code, const std::string& error) {
   return code;
 }
 
+// Two contexts keep the software renderer busy (see parallel_renderer.h); more only add memory.
+size_t RenderThreads() { return std::thread::hardware_concurrency() >= 4 ? 2 : 1; }
+
 double SceneFrames(const Scene& scene) {
   if (scene.clip && scene.clip->totalTime > 0.0f) return scene.clip->totalTime;
   return scene.cameraFrames;
@@ -57,32 +60,36 @@ int Render(RenderOptions options) {
   if (!CheckOutput(options, error)) return Fail(kOutputError, error);
   if (options.audio && !CheckAudio(*options.audio, error)) return Fail(kInputError, error);
 
-  // The GL context starts while the models load and their motion bakes.
+  // The GL contexts start while the models load and their motion bakes.
+  ParallelRenderer renderer(options.width, options.height, RenderThreads());
   Scene scene;
-  std::string loadError;
-  std::future<bool> loaded =
-      std::async(std::launch::async, [&] { return LoadScene(options, scene, loadError); });
-  std::unique_ptr<SceneRenderer> renderer =
-      SceneRenderer::Create(options.width, options.height, error);
-  if (!loaded.get()) return Fail(kInputError, loadError);
-  if (!renderer) return Fail(kNoRenderer, error);
+  if (!LoadScene(options, scene, error)) return Fail(kInputError, error);
 
   FrameRange range;
   if (!ChooseFrames(options, SceneFrames(scene), range, error)) return Fail(kUsageError, error);
   options.to = range.End();
-  if (!renderer->Upload(scene, error)) return Fail(kInputError, error);
+  bool noRenderer = false;
+  if (!renderer.Begin(scene, range, error, noRenderer)) {
+    return Fail(noRenderer ? kNoRenderer : kInputError, error);
+  }
   if (interrupted) return Fail(kInterrupted, "interrupted before the first frame");
   std::unique_ptr<FrameOutput> output = OpenOutput(options, error);
   if (!output) return Fail(kOutputError, error);
 
   ProgressReport progress(range.count, isatty(STDERR_FILENO) == 1);
   size_t done = 0;
-  while (done < range.count && !interrupted && output->Write(renderer->Render(range.Time(done)))) {
+  gamelib::PixelImage frame;
+  while (done < range.count && !interrupted && renderer.Next(frame) &&
+         output->Write(std::move(frame))) {
     progress.FrameDone(++done);
   }
-  if (!output->Finish(error) || (done < range.count && !interrupted)) {
+  renderer.Stop();
+  const bool finished = output->Finish(error);
+  if (!finished || (done < range.count && !interrupted)) {
     output->Discard();
-    return Fail(kOutputError, error);
+    return Fail(kOutputError, finished ? "rendering stopped after " + std::to_string(done) +
+                                             " frames (see the log above)"
+                                       : error);
   }
   const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
   progress.Finish(done, (interrupted ? "interrupted: " : "") + std::to_string(done) + " of " +
