@@ -40,6 +40,7 @@ TEST_P(RenderSceneRefuses, WithItsMessageAndExitCodeAndNoOutput) {
   fs::create_directory(dir / "empty");
   const uint8_t garbage[] = {'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'e', 'l'};
   scratch.Write("garbage.pmx", garbage);
+  scratch.Write("plain", garbage);
   MotionData foreign;
   AddBoneKey(foreign, "知らない骨", 10);
   scratch.Write("foreign.vmd", MotionBytes(foreign));
@@ -140,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                   kRenderOutputError,
                   "{dir}/missing/out: cannot be written",
                   "{dir}/missing/out"},
+        ErrorCase{"OutputFolderIsAFile",
+                  {kScene, "--output", "{dir}/plain"},
+                  kRenderOutputError,
+                  "{dir}/plain: is a file, not a folder"},
         ErrorCase{"VideoWithoutFfmpeg",
                   {kScene, "--output", "{dir}/out.mp4"},
                   kRenderOutputError,

@@ -25,6 +25,10 @@ bool CheckOutput(const RenderOptions& options, std::string& error) {
     error = options.output.string() + ": cannot be written: no permission in " + existing.string();
     return false;
   }
+  if (folderOutput && fs::exists(options.output) && !fs::is_directory(options.output)) {
+    error = options.output.string() + ": is a file, not a folder for the frames";
+    return false;
+  }
   if (!folderOutput && fs::is_directory(options.output)) {
     error = options.output.string() + ": is a folder, not a video file";
     return false;
