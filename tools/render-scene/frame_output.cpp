@@ -11,11 +11,22 @@
 namespace render_scene {
 namespace fs = std::filesystem;
 
+namespace {
+
+// The folder that must exist and be writable: the frames' folder when it is there already, else
+// the one the output is to be made in.
+fs::path FolderToWriteIn(const RenderOptions& options) {
+  fs::path output = options.output;
+  if (!output.has_filename()) output = output.parent_path();  // "frames/"
+  if (options.outputKind == OutputKind::PngFolder && fs::is_directory(output)) return output;
+  return output.has_parent_path() ? output.parent_path() : fs::path(".");
+}
+
+}  // namespace
+
 bool CheckOutput(const RenderOptions& options, std::string& error) {
   const bool folderOutput = options.outputKind == OutputKind::PngFolder;
-  const fs::path existing = folderOutput && fs::is_directory(options.output) ? options.output
-                            : options.output.parent_path().empty()           ? fs::path(".")
-                                                                   : options.output.parent_path();
+  const fs::path existing = FolderToWriteIn(options);
   if (!fs::is_directory(existing)) {
     error =
         options.output.string() + ": cannot be written: " + existing.string() + " is not a folder";
