@@ -59,7 +59,9 @@ bool LoadCharacter(const fs::path& file, const std::optional<fs::path>& motionFi
     return false;
   }
   std::future<std::shared_ptr<const gamelib::MotionClip>> baked =
-      std::async(std::launch::async, gamelib::WithBakedPhysics, asset.model, std::move(bound));
+      std::async(std::launch::async, [model = asset.model, clip = std::move(bound)] {
+        return gamelib::WithBakedPhysics(model, clip);
+      });
   gamelib::DecodeTextures(asset);
   scene.clip = baked.get();
   return true;
