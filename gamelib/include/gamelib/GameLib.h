@@ -46,7 +46,8 @@ inline constexpr int kInputUp = 0x8;
 int InitGameLib();
 int EndGameLib();
 // 1: an ordinary 640 x 480 window, centred, captioned "GameLib", not resizable; 0: full screen.
-// Restarts graphics (a new GL context); loaded models survive. 0 or -1.
+// Graphics carry on through the switch (one GL context for the window's life), so loaded models
+// stay drawable; graphics that had stopped are started again. 0 or -1.
 int ChangeWindowMode(int windowed);
 // Later drawing goes to `target` (only kDrawTargetBackBuffer); resets the camera to its defaults:
 // eye (0, 10, -30) looking at (0, 10, 0), clip range 1 .. 1000. 0, or -1 without graphics.

@@ -49,11 +49,12 @@ int EndGameLib() {
 int ChangeWindowMode(int windowed) {
   LibraryState& library = Library();
   if (!library.session) return -1;
-  StopRenderer(library);
-  const bool restarted = library.session->RestartGraphics(windowed != 0);
+  const bool hadGraphics = library.session->GraphicsRunning();
+  const bool running = library.session->SwitchWindowMode(windowed != 0);
   LogLine(windowed != 0 ? "window mode: window" : "window mode: full screen");
-  StartRenderer(library);
-  return restarted ? 0 : -1;
+  // Graphics that only now started need a renderer and every model's GPU copy.
+  if (running && !hadGraphics) StartRenderer(library);
+  return running ? 0 : -1;
 }
 
 int SelectDrawTarget(int target) {

@@ -6,6 +6,15 @@
 #include "core/log.h"
 
 namespace gamelib {
+namespace {
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start)
+      .count();
+}
+
+}  // namespace
 
 LibraryState& Library() {
   static LibraryState library;
@@ -16,19 +25,19 @@ void UploadModel(LibraryState& library, ModelInstance& model) {
   if (!library.renderer) return;
   const auto start = std::chrono::steady_clock::now();
   model.gpu = library.renderer->Upload(*model.asset, model.animator->Layout());
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start);
   LogLine((model.gpu ? "uploaded model " : "model upload failed: ") + model.asset->file.string() +
-          " (" + std::to_string(elapsed.count()) + " ms)");
+          " (" + std::to_string(MillisecondsSince(start)) + " ms)");
 }
 
 void StartRenderer(LibraryState& library) {
   if (!library.session || !library.session->GraphicsRunning()) return;
+  const auto start = std::chrono::steady_clock::now();
   library.renderer = Renderer::Create();
   if (!library.renderer) {
     LogLine("no renderer: models will not be drawn");
     return;
   }
+  LogLine("renderer ready (" + std::to_string(MillisecondsSince(start)) + " ms)");
   library.models.ForEach([&](ModelInstance& model) { UploadModel(library, model); });
   library.session->BindDrawTarget();
 }

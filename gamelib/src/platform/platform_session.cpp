@@ -16,6 +16,14 @@ std::string GlString(GLenum name) {
   return text != nullptr ? reinterpret_cast<const char*>(text) : "(unknown)";
 }
 
+void ClearWindow() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
 }  // namespace
 
 std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int screenWidth,
@@ -58,8 +66,7 @@ PlatformSession::~PlatformSession() {
   SDL_Quit();
 }
 
-bool PlatformSession::RestartGraphics(bool windowed) {
-  StopGraphics();
+bool PlatformSession::SwitchWindowMode(bool windowed) {
   if (windowed) {
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowResizable(window_, SDL_FALSE);
@@ -70,8 +77,14 @@ bool PlatformSession::RestartGraphics(bool windowed) {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   TakeFocus();
-  StartGraphics();
-  return GraphicsRunning();
+  if (!GraphicsRunning()) {
+    StartGraphics();
+    return GraphicsRunning();
+  }
+  // The context belongs to the window, not to its mode: it carries on, and so does everything
+  // made in it.
+  ShowClearedScreen();
+  return true;
 }
 
 void PlatformSession::StartGraphics() {
@@ -93,10 +106,17 @@ void PlatformSession::StartGraphics() {
   if (!target_.Create(screenWidth_, screenHeight_)) {
     LogLine("offscreen screen unavailable: drawing straight to the window");
   }
+  ShowClearedScreen();
+}
+
+void PlatformSession::ShowClearedScreen() {
+  // The display the window is on sets the pace.
   pacer_ = FramePacer(RefreshRate());
-  // Show the cleared screen at once rather than whatever the window held.
+  // Show a black screen at once rather than whatever the window held. Cleared, not copied from
+  // the draw target: a software driver builds its copy code at the first copy, which can wait
+  // for the first frame.
   ClearDrawTarget();
-  CopyTargetToWindow();
+  ClearWindow();
   SDL_GL_SwapWindow(window_);
   target_.Bind();
 }

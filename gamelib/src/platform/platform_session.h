@@ -2,8 +2,8 @@
 // pump, input and frame pacing. Everything SDL and window-system related lives behind it.
 //
 // Opening shows the window full screen (desktop resolution, the screen scaled and letterboxed, no
-// video-mode change). RestartGraphics ends the GL context and everything in it, switches the window
-// mode and makes a new context: callers drop their GL objects before and re-create them after.
+// video-mode change). SwitchWindowMode keeps the GL context and everything in it; only when
+// graphics was stopped does it try to start them again, in a new context.
 #pragma once
 
 #include <memory>
@@ -30,7 +30,8 @@ class PlatformSession {
 
   bool GraphicsRunning() const { return context_ != nullptr; }
   // windowed: an ordinary window of the screen's size, centred, not resizable; else full screen.
-  bool RestartGraphics(bool windowed);
+  // False when graphics was stopped and still cannot start.
+  bool SwitchWindowMode(bool windowed);
 
   // Handles waiting events, then waits (handling events) while the window is inactive.
   // False once the window has been closed.
@@ -51,6 +52,7 @@ class PlatformSession {
   PlatformSession(SDL_Window* window, int screenWidth, int screenHeight);
   void StartGraphics();
   void StopGraphics();
+  void ShowClearedScreen();
   void CopyTargetToWindow() const;
   void HandleWaitingEvents();
   void TakeFocus();

@@ -1,0 +1,273 @@
+// Time from process start to the first presented frame of the full-size scene: Gene_light (with
+// its 10 s apology, that motion written 24 times back to back, or its six motions) on the tatami
+// room, started the way the viewer starts. Every run is a fresh process (this program started
+// again with --start-once), so nothing cached in the process helps the next run.
+//
+// Time: from just before the fork to the return of the first PresentFrame. Counters, in ms after
+// the fork unless named otherwise: init, window_mode, draw_target, character (LoadModel and
+// AttachAnimation), stage, first_frame (the frame's own calls), the log's own figures for the
+// character (textures_ms, bake_ms summed over its bakes, upload_ms) and peak_rss_mib.
+// Runs headless on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise; pin it with
+// taskset to see a smaller machine. Needs GAMELIB_MODELS.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assets/file_bytes.h"
+#include "formats/readers.h"
+#include "formats/writers.h"
+#include "gamelib/GameLib.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kChildFlag = "--start-once";
+constexpr const char* kCharacter = "character/Gene_light.pmx";
+constexpr const char* kStage = "stage/tatami_room.pmd";
+constexpr int kLoops = 24;
+
+enum class Motions { Apology, ApologyLoopedFourMinutes, AllSix };
+
+// `motion` written `times` times back to back: copy k starts where copy k - 1 ends.
+gamelib::MotionData BackToBack(const gamelib::MotionData& motion, int times) {
+  gamelib::MotionData out = motion;
+  const uint32_t length = motion.totalFrames;
+  for (int k = 1; k < times; ++k) {
+    const uint32_t offset = length * static_cast<uint32_t>(k);
+    for (size_t t = 0; t < motion.boneTracks.size(); ++t) {
+      for (gamelib::BoneKey key : motion.boneTracks[t].keys) {
+        key.frame += offset;
+        auto& keys = out.boneTracks[t].keys;
+        if (keys.empty() || key.frame > keys.back().frame) keys.push_back(key);
+      }
+    }
+    for (size_t t = 0; t < motion.morphTracks.size(); ++t) {
+      for (gamelib::MorphKey key : motion.morphTracks[t].keys) {
+        key.frame += offset;
+        auto& keys = out.morphTracks[t].keys;
+        if (keys.empty() || key.frame > keys.back().frame) keys.push_back(key);
+      }
+    }
+  }
+  out.totalFrames = length * static_cast<uint32_t>(times);
+  return out;
+}
+
+bool WriteLongMotion(const fs::path& source, const fs::path& target) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  gamelib::MotionData motion;
+  gamelib::ReadError error;
+  if (!gamelib::ReadFileBytes(source, 1u << 28, bytes, why) ||
+      !gamelib::ReadVmd(bytes, motion, error))
+    return false;
+  const std::vector<uint8_t> written = gamelib::WriteVmd(BackToBack(motion, kLoops));
+  std::ofstream(target, std::ios::binary)
+      .write(reinterpret_cast<const char*>(written.data()),
+             static_cast<std::streamsize>(written.size()));
+  return fs::file_size(target) == written.size();
+}
+
+bool MakeScene(const fs::path& scene, Motions motions) {
+  const char* models = std::getenv("GAMELIB_MODELS");
+  if (models == nullptr || !fs::is_directory(models)) return false;
+  const fs::path gene = fs::path(models) / "gene_light";
+  fs::create_directories(scene / "character");
+  fs::create_directories(scene / "stage");
+  fs::create_symlink(gene / "Gene_light.pmx", scene / kCharacter);
+  fs::create_symlink(gene / "light", scene / "character" / "light");
+  const fs::path apology = gene / "motion" / "22_apology.vmd";
+  switch (motions) {
+    case Motions::Apology:
+      fs::create_symlink(apology, scene / "character" / "Gene_light000.vmd");
+      break;
+    case Motions::ApologyLoopedFourMinutes:
+      if (!WriteLongMotion(apology, scene / "character" / "Gene_light000.vmd")) return false;
+      break;
+    case Motions::AllSix: {
+      int k = 0;
+      for (const char* name :
+           {"22_apology", "00_normal", "02_laugh", "16_thinking", "26_mortifying", "33_angry"}) {
+        fs::create_symlink(gene / "motion" / (std::string(name) + ".vmd"),
+                           scene / "character" / ("Gene_light00" + std::to_string(k++) + ".vmd"));
+      }
+      break;
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(fs::path(models) / "tatami_room")) {
+    fs::create_symlink(entry.path(), scene / "stage" / entry.path().filename());
+  }
+  return true;
+}
+
+// The sum of the numbers before " ms" on the log's lines that hold `marker`.
+double LoggedMilliseconds(const std::string& log, const std::string& marker) {
+  double total = 0.0;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(marker) == std::string::npos) continue;
+    const size_t ms = line.rfind(" ms");
+    if (ms == std::string::npos) continue;
+    size_t start = ms;
+    while (start > 0 &&
+           (std::isdigit(static_cast<unsigned char>(line[start - 1])) || line[start - 1] == '.'))
+      --start;
+    total += std::atof(line.substr(start, ms - start).c_str());
+  }
+  return total;
+}
+
+// A field of /proc/self/status in kB ("VmHWM:", the peak resident set; "RssAnon:", the
+// process's own memory now, without mapped files such as the GL driver's code), in MiB.
+double StatusMiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
+  }
+  return 0.0;
+}
+
+// The child: the viewer's start-up and first frame, then one line per figure on `out`.
+int StartOnce(const char* spawnNanoseconds, int out) {
+  const Clock::time_point spawned{Clock::duration{std::strtoll(spawnNanoseconds, nullptr, 10)}};
+  std::map<std::string, double> figures;
+  const auto mark = [&](const char* name) {
+    figures[name] = std::chrono::duration<double, std::milli>(Clock::now() - spawned).count();
+    figures[std::string("peak_mib_") + name] = StatusMiB("VmHWM:");
+    figures[std::string("anon_mib_") + name] = StatusMiB("RssAnon:");
+  };
+  mark("main");
+  InitGameLib();
+  mark("init");
+  ChangeWindowMode(1);
+  mark("window_mode");
+  SelectDrawTarget(kDrawTargetBackBuffer);
+  mark("draw_target");
+  const int character = LoadModel(kCharacter);
+  const int attach = AttachAnimation(character, 0, -1, 0);
+  mark("character");
+  const int stage = LoadModel(kStage);
+  mark("stage");
+  SetCameraClipRange(0.1f, 10000.0f);
+  PlaceCamera({0.0f, 9.0f, -22.0f}, {0.0f, 10.0f, 0.0f});
+  PumpMessages();
+  ClearDrawTarget();
+  SetAnimationTime(character, attach, 0.0f);
+  DrawModel(stage);
+  DrawModel(character);
+  PresentFrame();
+  mark("first_frame");
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  figures["peak_rss_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  EndGameLib();
+
+  std::ifstream file("Log.txt");
+  const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  figures["textures_ms"] = LoggedMilliseconds(log, "textures of Gene_light");
+  figures["bake_ms"] = LoggedMilliseconds(log, "baked");
+  figures["upload_ms"] = LoggedMilliseconds(log, "uploaded model character");
+  std::string text;
+  for (const auto& [name, value] : figures) text += name + " " + std::to_string(value) + "\n";
+  if (std::getenv("GAMELIB_BENCH_LOG") != nullptr) text += log;
+  return write(out, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
+}
+
+// Starts this program once in `scene`; its figures, or empty when it failed.
+std::map<std::string, double> RunChild(const fs::path& scene) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  const auto spawn = Clock::now();
+  const std::string spawnText = std::to_string(spawn.time_since_epoch().count());
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    if (chdir(scene.c_str()) != 0) _exit(2);
+    setenv("XDG_RUNTIME_DIR", scene.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const std::string fd = std::to_string(pipeEnds[1]);
+    execl("/proc/self/exe", "startup_bench", kChildFlag, spawnText.c_str(), fd.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  std::map<std::string, double> figures;
+  std::istringstream lines(text);
+  std::string name;
+  double value = 0.0;
+  while (lines >> name >> value) figures[name] = value;
+  if (std::getenv("GAMELIB_BENCH_LOG") != nullptr) std::fputs(text.c_str(), stderr);
+  return figures;
+}
+
+void TimeToFirstFrame(benchmark::State& state, Motions motions) {
+  char folder[] = "/tmp/startup-bench-XXXXXX";
+  if (mkdtemp(folder) == nullptr || !MakeScene(folder, motions)) {
+    state.SkipWithError("GAMELIB_MODELS is not set to the models folder");
+    return;
+  }
+  std::map<std::string, double> sums;
+  for (auto _ : state) {
+    const std::map<std::string, double> figures = RunChild(folder);
+    if (figures.empty()) {
+      state.SkipWithError("the start-up run failed");
+      break;
+    }
+    state.SetIterationTime(figures.at("first_frame") / 1000.0);
+    for (const auto& [name, value] : figures) sums[name] += value;
+  }
+  for (const auto& [name, value] : sums) {
+    if (name != "main") state.counters[name] = value / static_cast<double>(state.iterations());
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK_CAPTURE(TimeToFirstFrame, apology_10s, Motions::Apology)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(TimeToFirstFrame, apology_looped_4min, Motions::ApologyLoopedFourMinutes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(TimeToFirstFrame, six_motions, Motions::AllSix)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0) {
+    return StartOnce(argv[2], std::atoi(argv[3]));
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
