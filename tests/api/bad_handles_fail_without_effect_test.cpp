@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "api/library_state.h"
 #include "common/test_models.h"
 #include "gamelib/GameLib.h"
 
@@ -186,6 +187,31 @@ TEST_F(RunningLibrary, ModelsLoadedBeforeTheWindowModeChangeAreStillDrawnAfterIt
   ASSERT_EQ(SelectDrawTarget(kDrawTargetBackBuffer), 0);
   EXPECT_EQ(LitPixels(DrawAndReadMiddle(model)), before);
   EXPECT_EQ(PresentFrame(), 0);
+}
+
+TEST_F(RunningLibrary, ModelsKeepNoDecodedPixelsAndReadTheirTexturesAgainWhenGraphicsStartAnew) {
+  const int model = LoadModel("mei/mei.pmd");
+  ASSERT_GE(model, 0);
+  ASSERT_EQ(SelectDrawTarget(kDrawTargetBackBuffer), 0);
+  const std::vector<uint8_t> before = DrawAndReadMiddle(model);
+  if (LitPixels(before) == 0) GTEST_SKIP() << "nothing drawn: no renderer in this build";
+  gamelib::LibraryState& library = gamelib::Library();
+  const gamelib::ModelAsset& asset = *library.models.Find(model)->asset;
+  const auto expectNoPixels = [&] {
+    EXPECT_TRUE(asset.texturePixelsReleased);
+    size_t loaded = 0;
+    for (const gamelib::TextureImage& image : asset.textures) {
+      EXPECT_TRUE(image.rgba.empty() && image.mips.empty());
+      loaded += image.loaded && image.width > 1;
+    }
+    EXPECT_GT(loaded, 10u) << "sizes and flags stay";
+  };
+  expectNoPixels();
+
+  gamelib::StopRenderer(library);
+  gamelib::StartRenderer(library);
+  EXPECT_EQ(DrawAndReadMiddle(model), before) << "the textures were read from their files again";
+  expectNoPixels();
 }
 
 }  // namespace

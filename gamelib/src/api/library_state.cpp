@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "assets/model_loader.h"
 #include "core/log.h"
 
 namespace gamelib {
@@ -22,11 +23,17 @@ LibraryState& Library() {
 }
 
 void UploadModel(LibraryState& library, ModelInstance& model) {
-  if (!library.renderer) return;
-  const auto start = std::chrono::steady_clock::now();
-  model.gpu = library.renderer->Upload(*model.asset, model.animator->Layout());
-  LogLine((model.gpu ? "uploaded model " : "model upload failed: ") + model.asset->file.string() +
-          " (" + std::to_string(MillisecondsSince(start)) + " ms)");
+  ModelAsset& asset = *model.asset;
+  if (library.renderer) {
+    const auto start = std::chrono::steady_clock::now();
+    if (asset.texturePixelsReleased) DecodeTextures(asset);
+    model.gpu = library.renderer->Upload(asset, model.animator->Layout());
+    LogLine((model.gpu ? "uploaded model " : "model upload failed: ") + asset.file.string() + " (" +
+            std::to_string(MillisecondsSince(start)) + " ms)");
+  }
+  // Nothing keeps decoded pixels: the GPU has its copy, and graphics that start later read the
+  // files again.
+  ReleaseTexturePixels(asset);
 }
 
 void StartRenderer(LibraryState& library) {

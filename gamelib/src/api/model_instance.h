@@ -14,7 +14,9 @@
 namespace gamelib {
 
 struct ModelInstance {
-  std::shared_ptr<const ModelAsset> asset;
+  // As loaded, except that the textures' pixels go once they are on the GPU (and are read from
+  // the files again should graphics start anew).
+  std::shared_ptr<ModelAsset> asset;
   // ownClips[k]: animation k of the model, bound by name.
   std::vector<std::shared_ptr<const MotionClip>> ownClips;
   std::unique_ptr<ModelAnimator> animator;

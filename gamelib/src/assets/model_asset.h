@@ -1,6 +1,7 @@
 // ModelAsset: everything loaded from disk for one model, immutable once loaded.
-// The model's data, its decoded textures (white where a file could not be read), the shared toon
-// ramps it may use, and the motions found beside it in the order "k = 0, 1, 2, ...".
+// The model's data, its decoded textures (white where a file could not be read; their pixels only
+// until they are uploaded), the shared toon ramps it may use, and the motions found beside it in
+// the order "k = 0, 1, 2, ...".
 #pragma once
 
 #include <array>
@@ -19,6 +20,9 @@ struct TextureImage {
   int width = 1;
   int height = 1;
   std::vector<uint8_t> rgba = std::vector<uint8_t>(4, 255);  // row 0 is the image's top row
+  // The smaller levels when they were worked out beside the decode (assets/texture_mips.h), else
+  // empty and left to the upload.
+  std::vector<uint8_t> mips;
   bool loaded = false;  // false: the file was missing or unreadable and this is plain white
   bool hasTransparency = false;  // some pixel has alpha < 255
 };
@@ -32,6 +36,8 @@ struct ModelAsset {
   // model's folder holds a file of that name.
   std::array<TextureImage, 10> sharedToons;
   std::vector<std::string> missingTextures;  // names as the model gives them
+  // Once the textures are on the GPU their pixels go (ReleaseTexturePixels); sizes and flags stay.
+  bool texturePixelsReleased = false;
   // Motions found beside the model: motions[k] is animation k.
   std::vector<std::filesystem::path> motionFiles;
   std::vector<std::shared_ptr<const MotionData>> motions;

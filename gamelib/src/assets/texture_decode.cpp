@@ -1,11 +1,13 @@
 #include "assets/texture_decode.h"
 
+#include <bit>
 #include <climits>
 #include <cstring>
 
 #include "assets/dds_decode.h"
 #include "assets/jpeg_check.h"
 #include "assets/jpeg_decode.h"
+#include "assets/stb_allocation.h"
 #include "assets/stb_input_checks.h"
 
 #define STBI_NO_STDIO
@@ -19,8 +21,18 @@ namespace {
 constexpr uint64_t kMaxPixelsPerFileByte = 8 * 1032;
 constexpr uint64_t kMinPixelAllowance = 4096;
 
+static_assert(std::endian::native == std::endian::little, "alpha is the top byte of a pixel word");
+
 bool AnyTransparent(const std::vector<uint8_t>& rgba) {
-  for (size_t i = 3; i < rgba.size(); i += 4) {
+  // Two pixels at a time: their alpha bytes are the top bytes of each 32-bit half.
+  constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
+  size_t i = 0;
+  for (; i + 8 <= rgba.size(); i += 8) {
+    uint64_t pair = 0;
+    std::memcpy(&pair, rgba.data() + i, sizeof pair);
+    if ((pair & kAlphas) != kAlphas) return true;
+  }
+  for (i += 3; i < rgba.size(); i += 4) {
     if (rgba[i] != 255) return true;
   }
   return false;
@@ -40,13 +52,20 @@ bool DecodeWithStb(std::span<const uint8_t> bytes, TextureImage& out) {
   }
   const uint64_t claimed = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
   if (claimed > kMinPixelAllowance + kMaxPixelsPerFileByte * bytes.size()) return false;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
-  if (pixels == nullptr) return false;
   const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  out.rgba.resize(size);
+  stbi_uc* pixels = nullptr;
+  {
+    const StbOutputBuffer decodeInto(out.rgba);
+    pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
+  }
+  if (pixels == nullptr) return false;
+  if (pixels != out.rgba.data()) {
+    std::memcpy(out.rgba.data(), pixels, size);
+    stbi_image_free(pixels);
+  }
   out.width = width;
   out.height = height;
-  out.rgba.assign(pixels, pixels + size);
-  stbi_image_free(pixels);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "assets/file_bytes.h"
 #include "assets/model_loader.h"
 #include "assets/texture_decode.h"
+#include "assets/texture_mips.h"
 #include "assets/toon_ramps.h"
 #include "core/log.h"
 
@@ -32,9 +33,14 @@ void DecodeTextureFile(const fs::path& folder, TextureJob& job) {
   job.found = true;
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(*file, kMaxTextureFileBytes, bytes, job.failure)) return;
-  if (!DecodeTextureBytes(bytes, *job.image)) {
+  // The file's bytes go before the mipmaps are made: one less large block alive at a time.
+  const bool decoded = DecodeTextureBytes(bytes, *job.image);
+  bytes = {};
+  if (!decoded) {
     job.failure = "is not an image this library can decode";
+    return;
   }
+  job.image->mips = MipLevels(*job.image);
 }
 
 // Runs every job on up to kMaxDecodeThreads threads and joins them.
@@ -65,6 +71,7 @@ void DecodeTextures(ModelAsset& asset) {
   const std::vector<std::string>& names = asset.model ? asset.model->textures : noNames;
   asset.textures.assign(names.size(), TextureImage{});
   asset.missingTextures.clear();
+  asset.texturePixelsReleased = false;
 
   std::vector<TextureJob> jobs;
   jobs.reserve(names.size() + kSharedToonCount);
@@ -95,6 +102,16 @@ void DecodeTextures(ModelAsset& asset) {
     }
     asset.sharedToons[static_cast<size_t>(t)] = BuiltInToonRamp(t);
   }
+}
+
+void ReleaseTexturePixels(ModelAsset& asset) {
+  const auto release = [](TextureImage& image) {
+    image.rgba = {};
+    image.mips = {};
+  };
+  for (TextureImage& image : asset.textures) release(image);
+  for (TextureImage& image : asset.sharedToons) release(image);
+  asset.texturePixelsReleased = true;
 }
 
 }  // namespace gamelib

@@ -1,4 +1,4 @@
-// Uploading decoded images as mipmapped RGBA8 textures.
+// Uploading decoded images as mipmapped RGBA8 textures, with the levels made on the CPU.
 #pragma once
 
 #include "assets/model_asset.h"
