@@ -201,7 +201,7 @@ TEST_F(RunningLibrary, ModelsKeepNoDecodedPixelsAndReadTheirTexturesAgainWhenGra
     EXPECT_TRUE(asset.texturePixelsReleased);
     size_t loaded = 0;
     for (const gamelib::TextureImage& image : asset.textures) {
-      EXPECT_TRUE(image.rgba.empty() && image.mips.empty());
+      EXPECT_EQ(image.rgba.capacity() + image.mips.capacity(), 0u) << "no memory is kept";
       loaded += image.loaded && image.width > 1;
     }
     EXPECT_GT(loaded, 10u) << "sizes and flags stay";

@@ -3,34 +3,40 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace gamelib {
 namespace {
 
 struct Target {
-  uint8_t* data = nullptr;
+  std::vector<uint8_t>* buffer = nullptr;
   size_t size = 0;
   bool handedOut = false;
 };
 
 thread_local Target target;
 
-bool IsTarget(const void* block) { return block != nullptr && block == target.data; }
+bool IsTarget(const void* block) {
+  return block != nullptr && target.handedOut && block == target.buffer->data();
+}
 
 }  // namespace
 
-StbOutputBuffer::StbOutputBuffer(std::vector<uint8_t>& buffer) {
-  target = Target{buffer.data(), buffer.size(), false};
+StbOutputBuffer::StbOutputBuffer(std::vector<uint8_t>& buffer, size_t imageBytes) {
+  target = Target{&buffer, imageBytes, false};
 }
 
 StbOutputBuffer::~StbOutputBuffer() { target = Target{}; }
 
 void* StbMalloc(size_t size) {
-  if (target.data != nullptr && !target.handedOut && size == target.size) {
-    target.handedOut = true;
-    return target.data;
+  if (target.buffer == nullptr || target.handedOut || size != target.size) return std::malloc(size);
+  try {
+    target.buffer->resize(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // stb_image reports it as out of memory
   }
-  return std::malloc(size);
+  target.handedOut = true;
+  return target.buffer->data();
 }
 
 void* StbRealloc(void* block, size_t size) {

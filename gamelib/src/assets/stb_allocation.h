@@ -2,9 +2,10 @@
 //
 // stb_image returns its pixels in a block it allocated itself; copying them into the image's own
 // buffer would cost a pass over fresh memory (a page fault every 4 KiB) per texture. While a
-// StbOutputBuffer lives on a thread, the first block stb_image asks for of exactly the buffer's
-// size is the buffer's memory instead, so the decoder writes the final pixels where they stay.
-// If stb_image ends up returning another block (it does for some layouts), the caller copies.
+// StbOutputBuffer lives on a thread, the first block stb_image asks for of exactly the decoded
+// image's size is the buffer, grown to that size at that moment (so a file that fails earlier
+// costs no pixel memory), and the decoder writes the final pixels where they stay. If stb_image
+// ends up returning another block (it may for some layouts), the caller copies.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +17,7 @@ namespace gamelib {
 // One at a time per thread.
 class StbOutputBuffer {
  public:
-  // `buffer` already has the size of the decoded pixels.
-  explicit StbOutputBuffer(std::vector<uint8_t>& buffer);
+  StbOutputBuffer(std::vector<uint8_t>& buffer, size_t imageBytes);
   ~StbOutputBuffer();
   StbOutputBuffer(const StbOutputBuffer&) = delete;
   StbOutputBuffer& operator=(const StbOutputBuffer&) = delete;

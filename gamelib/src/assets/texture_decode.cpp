@@ -53,15 +53,14 @@ bool DecodeWithStb(std::span<const uint8_t> bytes, TextureImage& out) {
   const uint64_t claimed = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
   if (claimed > kMinPixelAllowance + kMaxPixelsPerFileByte * bytes.size()) return false;
   const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-  out.rgba.resize(size);
   stbi_uc* pixels = nullptr;
   {
-    const StbOutputBuffer decodeInto(out.rgba);
+    const StbOutputBuffer decodeInto(out.rgba, size);
     pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
   }
   if (pixels == nullptr) return false;
   if (pixels != out.rgba.data()) {
-    std::memcpy(out.rgba.data(), pixels, size);
+    out.rgba.assign(pixels, pixels + size);
     stbi_image_free(pixels);
   }
   out.width = width;

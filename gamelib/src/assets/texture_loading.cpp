@@ -35,7 +35,7 @@ void DecodeTextureFile(const fs::path& folder, TextureJob& job) {
   if (!ReadFileBytes(*file, kMaxTextureFileBytes, bytes, job.failure)) return;
   // The file's bytes go before the mipmaps are made: one less large block alive at a time.
   const bool decoded = DecodeTextureBytes(bytes, *job.image);
-  bytes = {};
+  std::vector<uint8_t>().swap(bytes);
   if (!decoded) {
     job.failure = "is not an image this library can decode";
     return;
@@ -105,9 +105,10 @@ void DecodeTextures(ModelAsset& asset) {
 }
 
 void ReleaseTexturePixels(ModelAsset& asset) {
+  // Swapped out rather than cleared, which would keep their memory.
   const auto release = [](TextureImage& image) {
-    image.rgba = {};
-    image.mips = {};
+    std::vector<uint8_t>().swap(image.rgba);
+    std::vector<uint8_t>().swap(image.mips);
   };
   for (TextureImage& image : asset.textures) release(image);
   for (TextureImage& image : asset.sharedToons) release(image);
