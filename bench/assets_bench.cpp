@@ -1,5 +1,6 @@
 // Decoding Gene_light's textures (ten PNGs, 3.9 MB) one after another, and with DecodeTextures,
-// which spreads them over several threads. Needs GAMELIB_MODELS.
+// which spreads them over several threads and makes their mipmaps. Needs GAMELIB_MODELS (but
+// the mipmaps of one texture do not).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "assets/file_bytes.h"
 #include "assets/model_loader.h"
 #include "assets/texture_decode.h"
+#include "assets/texture_mips.h"
 #include "core/log.h"
 
 namespace {
@@ -58,6 +60,20 @@ void BM_DecodeGeneTexturesWithDecodeTextures(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DecodeGeneTexturesWithDecodeTextures)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The smaller levels of one 1024 x 1024 texture, made on one core.
+void BM_MipLevelsOf1024Texture(benchmark::State& state) {
+  gamelib::TextureImage image;
+  image.width = image.height = 1024;
+  image.rgba.resize(size_t(1024) * 1024 * 4);
+  for (size_t i = 0; i < image.rgba.size(); ++i)
+    image.rgba[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+  for (auto _ : state) {
+    std::vector<uint8_t> mips = gamelib::MipLevels(image);
+    benchmark::DoNotOptimize(mips.data());
+  }
+}
+BENCHMARK(BM_MipLevelsOf1024Texture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -33,8 +33,30 @@ std::vector<Taps> AxisTaps(int from, int to) {
   return taps;
 }
 
+// Both sides halve exactly (the common case): each byte the rounded mean of four.
+void HalveBoth(const uint8_t* from, int fromWidth, uint8_t* to, int toWidth, int toHeight) {
+  const size_t fromStride = static_cast<size_t>(fromWidth) * 4;
+  const size_t toStride = static_cast<size_t>(toWidth) * 4;
+  for (size_t y = 0; y < static_cast<size_t>(toHeight); ++y) {
+    const uint8_t* upper = from + 2 * y * fromStride;
+    const uint8_t* lower = upper + fromStride;
+    uint8_t* out = to + y * toStride;
+    for (size_t x = 0; x < toStride; x += 4) {
+      const uint8_t* a = upper + 2 * x;
+      const uint8_t* b = lower + 2 * x;
+      for (size_t c = 0; c < 4; ++c) {
+        out[x + c] = static_cast<uint8_t>((unsigned(a[c]) + a[c + 4] + b[c] + b[c + 4] + 2) >> 2);
+      }
+    }
+  }
+}
+
 void Downsample(const uint8_t* from, int fromWidth, int fromHeight, uint8_t* to, int toWidth,
                 int toHeight) {
+  if (fromWidth == 2 * toWidth && fromHeight == 2 * toHeight) {
+    HalveBoth(from, fromWidth, to, toWidth, toHeight);
+    return;
+  }
   const std::vector<Taps> columns = AxisTaps(fromWidth, toWidth);
   const std::vector<Taps> rows = AxisTaps(fromHeight, toHeight);
   const size_t fromStride = static_cast<size_t>(fromWidth) * 4;
