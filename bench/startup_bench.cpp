@@ -5,10 +5,10 @@
 //
 // Time: from just before the fork to the return of the first PresentFrame. Counters, in ms after
 // the fork unless named otherwise: init, window_mode, draw_target, character (LoadModel and
-// AttachAnimation), stage, first_frame (the frame's own calls), the log's own figures for the
-// character (textures_ms, bake_ms summed over its bakes, upload_ms) and peak_rss_mib.
-// Runs headless on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise; pin it with
-// taskset to see a smaller machine. Needs GAMELIB_MODELS.
+// AttachAnimation), stage, first_draws (the frame's calls up to its present), first_frame, the
+// log's own figures for the character (textures_ms, bake_ms summed over its bakes, upload_ms) and
+// peak_rss_mib. Runs headless on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise; pin
+// it with taskset to see a smaller machine. Needs GAMELIB_MODELS.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -169,6 +169,7 @@ int StartOnce(const char* spawnNanoseconds, int out) {
   SetAnimationTime(character, attach, 0.0f);
   DrawModel(stage);
   DrawModel(character);
+  mark("first_draws");
   PresentFrame();
   mark("first_frame");
   rusage usage{};

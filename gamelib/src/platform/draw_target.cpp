@@ -47,6 +47,13 @@ bool DrawTarget::Create(int width, int height) {
   return complete;
 }
 
+void DrawTarget::UseWindow(int width, int height) {
+  Destroy();
+  width_ = width;
+  height_ = height;
+  Bind();
+}
+
 void DrawTarget::Destroy() {
   if (framebuffer_ != 0) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

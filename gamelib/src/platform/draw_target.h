@@ -1,6 +1,7 @@
-// DrawTarget: the library's screen, a fixed-size offscreen framebuffer (colour + depth) that every
-// frame is drawn into and that is copied to the window at present: 1:1 in a window of its size,
-// scaled and letterboxed in full screen.
+// DrawTarget: the library's screen, where every frame is drawn. A fixed-size offscreen framebuffer
+// (colour + depth) copied to the window at present, scaled and letterboxed, where the window's
+// size differs from the screen's (full screen); the window's own back buffer where it has the
+// screen's size, so that nothing is copied.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,12 @@ class DrawTarget {
   DrawTarget(const DrawTarget&) = delete;
   DrawTarget& operator=(const DrawTarget&) = delete;
 
-  // Needs a current GL context; false when the framebuffer cannot be made.
+  // Needs a current GL context; false when the framebuffer cannot be made (drawing then goes to
+  // the window).
   bool Create(int width, int height);
+  // Later drawing goes straight to the window's back buffer of this size; deletes the offscreen
+  // framebuffer, if any.
+  void UseWindow(int width, int height);
   // Deletes the GL objects; call while their context is still current.
   void Destroy();
   // Later drawing goes to the target, over its whole area.
@@ -36,6 +41,9 @@ class DrawTarget {
   void CopyToWindow(int windowWidth, int windowHeight) const;
 
   bool Valid() const { return framebuffer_ != 0; }
+  bool DrawsToWindowOf(int width, int height) const {
+    return !Valid() && width_ == width && height_ == height;
+  }
 
  private:
   uint32_t framebuffer_ = 0;

@@ -36,6 +36,9 @@ std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int 
   const std::string driver = SDL_GetCurrentVideoDriver();
   LogLine("video driver: " + driver);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // What the draw target has, so that a window of the screen's size can be drawn into directly.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_Window* window =
       SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth,
                        screenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -82,7 +85,8 @@ bool PlatformSession::SwitchWindowMode(bool windowed) {
     return GraphicsRunning();
   }
   // The context belongs to the window, not to its mode: it carries on, and so does everything
-  // made in it.
+  // made in it. Only where frames are drawn may change with the window's size.
+  ChooseDrawTarget();
   ShowClearedScreen();
   return true;
 }
@@ -103,10 +107,35 @@ void PlatformSession::StartGraphics() {
   if (SDL_GL_SetSwapInterval(1) != 0) {
     LogLine(std::string("vertical sync unavailable: ") + SDL_GetError());
   }
-  if (!target_.Create(screenWidth_, screenHeight_)) {
+  int depthBits = 0;
+  int stencilBits = 0;
+  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+  SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencilBits);
+  windowHasDepthAndStencil_ = depthBits >= 24 && stencilBits >= 8;
+  offscreenUnavailable_ = false;
+  target_.Destroy();
+  ChooseDrawTarget();
+  ShowClearedScreen();
+}
+
+void PlatformSession::ChooseDrawTarget() {
+  int width = 0;
+  int height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  if (windowHasDepthAndStencil_ && width == screenWidth_ && height == screenHeight_) {
+    if (target_.DrawsToWindowOf(width, height)) return;
+    target_.UseWindow(width, height);
+    LogLine("drawing straight into the window");
+    return;
+  }
+  if (target_.Valid() || offscreenUnavailable_) return;
+  if (target_.Create(screenWidth_, screenHeight_)) {
+    LogLine("drawing into an offscreen screen, copied to the window's " + std::to_string(width) +
+            " x " + std::to_string(height) + " pixels");
+  } else {
+    offscreenUnavailable_ = true;
     LogLine("offscreen screen unavailable: drawing straight to the window");
   }
-  ShowClearedScreen();
 }
 
 void PlatformSession::ShowClearedScreen() {
@@ -202,6 +231,8 @@ void PlatformSession::Present() {
   const auto swapStart = FramePacer::Clock::now();
   SDL_GL_SwapWindow(window_);
   SleepUntil(pacer_.NextFrameStart(swapStart, FramePacer::Clock::now()));
+  // The window's size may have changed since (a window manager's doing, or a late resize).
+  ChooseDrawTarget();
   target_.Bind();
 }
 

@@ -53,6 +53,9 @@ class PlatformSession {
   void StartGraphics();
   void StopGraphics();
   void ShowClearedScreen();
+  // The window's back buffer when it has the screen's size (and the depth and stencil a frame
+  // needs), else the offscreen screen.
+  void ChooseDrawTarget();
   void CopyTargetToWindow() const;
   void HandleWaitingEvents();
   void TakeFocus();
@@ -63,6 +66,8 @@ class PlatformSession {
   int screenWidth_;
   int screenHeight_;
   DrawTarget target_;
+  bool windowHasDepthAndStencil_ = false;
+  bool offscreenUnavailable_ = false;
   std::unique_ptr<InputState> input_;
   WindowActivity activity_;
   FramePacer pacer_;
