@@ -5,10 +5,12 @@
 //
 // Time: from just before the fork to the return of the first PresentFrame. Counters, in ms after
 // the fork unless named otherwise: init, window_mode, draw_target, character (LoadModel and
-// AttachAnimation), stage, first_draws (the frame's calls up to its present), first_frame, the
-// log's own figures for the character (textures_ms, bake_ms summed over its bakes, upload_ms) and
-// peak_rss_mib. Runs headless on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise; pin
-// it with taskset to see a smaller machine. Needs GAMELIB_MODELS.
+// AttachAnimation), stage, first_draws (the frame's calls up to its present), first_frame; the
+// log's own figures for the character: load_ms (reading, textures and bakes, the latter two side
+// by side), textures_ms, bake_ms (summed over its bakes), upload_ms; peak_rss_mib, and per step
+// peak_mib_ (the peak resident set so far) and anon_mib_ (the process's own memory then).
+// Runs headless on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise; pin it with
+// taskset to see a smaller machine. Needs GAMELIB_MODELS.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -179,9 +181,12 @@ int StartOnce(const char* spawnNanoseconds, int out) {
 
   std::ifstream file("Log.txt");
   const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  figures["textures_ms"] = LoggedMilliseconds(log, "textures of Gene_light");
+  figures["textures_ms"] = LoggedMilliseconds(log, "textures of Gene_light.pmx");
   figures["bake_ms"] = LoggedMilliseconds(log, "baked");
-  figures["upload_ms"] = LoggedMilliseconds(log, "uploaded model character");
+  figures["load_ms"] =
+      LoggedMilliseconds(log, "loaded model " + (fs::current_path() / kCharacter).string());
+  figures["upload_ms"] =
+      LoggedMilliseconds(log, "uploaded model " + (fs::current_path() / kCharacter).string());
   std::string text;
   for (const auto& [name, value] : figures) text += name + " " + std::to_string(value) + "\n";
   if (std::getenv("GAMELIB_BENCH_LOG") != nullptr) text += log;

@@ -1,6 +1,7 @@
 // Decoding a model's textures and toon ramps from its folder, several files at once.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <system_error>
 #include <thread>
 
@@ -80,7 +81,12 @@ void DecodeTextures(ModelAsset& asset) {
   for (int t = 0; t < kSharedToonCount; ++t) {
     jobs.push_back({SharedToonFileName(t), &asset.sharedToons[static_cast<size_t>(t)], false, {}});
   }
+  const auto start = std::chrono::steady_clock::now();
   RunJobs(folder, jobs);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  LogLine("decoded " + std::to_string(names.size()) + " textures of " +
+          asset.file.filename().string() + " (" + std::to_string(elapsed.count()) + " ms)");
 
   const std::string model = asset.file.filename().string();
   for (size_t i = 0; i < names.size(); ++i) {
