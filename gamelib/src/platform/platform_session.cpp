@@ -113,7 +113,6 @@ void PlatformSession::StartGraphics() {
   SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencilBits);
   windowHasDepthAndStencil_ = depthBits >= 24 && stencilBits >= 8;
   offscreenUnavailable_ = false;
-  target_.Destroy();
   ChooseDrawTarget();
   ShowClearedScreen();
 }
