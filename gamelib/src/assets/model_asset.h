@@ -1,7 +1,7 @@
-// ModelAsset: everything loaded from disk for one model, immutable once loaded.
-// The model's data, its decoded textures (white where a file could not be read; their pixels only
-// until they are uploaded), the shared toon ramps it may use, and the motions found beside it in
-// the order "k = 0, 1, 2, ...".
+// ModelAsset: everything loaded from disk for one model, unchanged once loaded but for the
+// textures' pixels, which go once they are uploaded. The model's data, its decoded textures (white
+// where a file could not be read), the shared toon ramps it may use, and the motions found beside
+// it in the order "k = 0, 1, 2, ...".
 #pragma once
 
 #include <array>
