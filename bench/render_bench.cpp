@@ -2,11 +2,18 @@
 // tatami room, both at rest, the character's pose changing every frame (bones, morph deltas and
 // materials uploaded each time). Needs GAMELIB_MODELS.
 //
-//   RendererCpu    CPU time of the calling thread inside Renderer::Draw for both models (waits
+// Each benchmark runs with everything on ("all") and with one feature off at a time, or with
+// all of them off ("none"), so a feature's cost is the difference to "all" in the same run.
+//
+//   RendererCpu    CPU time of the calling thread inside Submit and Flush for both models (waits
 //                  excluded). With Mesa's software renderer this includes its vertex processing,
 //                  which runs inside the draw calls; run with mesa_glthread=true to move Mesa's
 //                  work to a thread of its own, leaving the renderer, call marshalling and copies.
-//   WholeFrame     clear, draw both, glFinish: the picture finished by the software renderer.
+//   WholeFrame     clear, draw both, finish the picture (edge smoothing), glFinish: the picture
+//                  finished by the software renderer.
+//                  all_threads_cpu_ms is the CPU time of every thread (the renderer's threads
+//                  included) per frame: the work done, which a busy machine disturbs less than
+//                  the wall time.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <time.h>
@@ -51,8 +58,53 @@ bool LoadInto(Scene& scene, const std::filesystem::path& file, SceneModel& model
   return model.gpu != nullptr;
 }
 
+void DrawScene(Scene& scene) {
+  ++scene.character.pose.revision;
+  scene.renderer->Submit(*scene.stage.gpu, scene.stage.pose, glm::mat4(1.0f), scene.view);
+  scene.renderer->Submit(*scene.character.gpu, scene.character.pose, glm::mat4(1.0f), scene.view);
+  scene.renderer->Flush();
+}
+
+// A whole frame, kept out of line so that an instruction counter can count it alone:
+//   LP_NUM_THREADS=0 valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedFrame*'
+void Frame(Scene& scene) {
+  scene.target->Clear(glm::vec4(0.0f, 0.0f, 0.25f, 1.0f));
+  DrawScene(scene);
+  scene.target->Finish();
+  glFinish();
+}
+[[gnu::noinline]] void TimedFrame(Scene& scene) { Frame(scene); }
+
+enum Variant : int64_t {
+  kAll,
+  kNoGroundShadow,
+  kNoSelfShadow,
+  kNoAntiAliasing,
+  kNoCrispTextures,
+  kNoSharedSkinning,
+  kNone
+};
+constexpr const char* kVariantNames[] = {"all",
+                                         "no_ground_shadow",
+                                         "no_self_shadow",
+                                         "no_anti_aliasing",
+                                         "no_crisp_textures",
+                                         "no_shared_skinning",
+                                         "none"};
+
+RenderSettings SettingsOf(int64_t variant) {
+  RenderSettings settings;
+  const bool none = variant == kNone;
+  settings.groundShadow = !none && variant != kNoGroundShadow;
+  settings.selfShadow = !none && variant != kNoSelfShadow;
+  settings.antiAliasing = !none && variant != kNoAntiAliasing;
+  settings.crispTextures = !none && variant != kNoCrispTextures;
+  settings.sharedSkinning = !none && variant != kNoSharedSkinning;
+  return settings;
+}
+
 // The scene, or the reason there is none.
-std::unique_ptr<Scene> MakeScene(std::string& why) {
+std::unique_ptr<Scene> MakeScene(const RenderSettings& settings, std::string& why) {
   const char* models = std::getenv("GAMELIB_MODELS");
   if (models == nullptr) {
     why = "GAMELIB_MODELS is not set";
@@ -60,8 +112,8 @@ std::unique_ptr<Scene> MakeScene(std::string& why) {
   }
   SetLogToStderr(false);
   auto scene = std::make_unique<Scene>();
-  scene->target = HeadlessTarget::Create(640, 480);
-  if (scene->target) scene->renderer = Renderer::Create();
+  scene->target = HeadlessTarget::Create(640, 480, ColorFormat::Rgba8, settings.antiAliasing);
+  if (scene->target) scene->renderer = Renderer::Create(settings);
   if (!scene->renderer) {
     why = "no headless OpenGL";
     return nullptr;
@@ -76,24 +128,22 @@ std::unique_ptr<Scene> MakeScene(std::string& why) {
   scene->view.view = glm::lookAtLH(glm::vec3(0, 9, -22), glm::vec3(0, 10, 0), glm::vec3(0, 1, 0));
   scene->view.projection =
       glm::perspectiveLH_ZO(glm::radians(60.0f), 640.0f / 480.0f, 0.1f, 10000.0f);
+  // The first frames compile the shaders' variants for the software renderer: not counted.
+  for (int i = 0; i < 3; ++i) Frame(*scene);
   return scene;
 }
 
-void DrawScene(Scene& scene) {
-  ++scene.character.pose.revision;
-  scene.renderer->Draw(*scene.stage.gpu, scene.stage.pose, glm::mat4(1.0f), scene.view);
-  scene.renderer->Draw(*scene.character.gpu, scene.character.pose, glm::mat4(1.0f), scene.view);
-}
-
-double ThreadCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 void RendererCpu(benchmark::State& state) {
   std::string why;
-  const std::unique_ptr<Scene> scene = MakeScene(why);
+  state.SetLabel(kVariantNames[state.range(0)]);
+  const std::unique_ptr<Scene> scene = MakeScene(SettingsOf(state.range(0)), why);
   if (!scene) {
     state.SkipWithError(why.c_str());
     return;
@@ -106,22 +156,22 @@ void RendererCpu(benchmark::State& state) {
     glFinish();
   }
 }
-BENCHMARK(RendererCpu)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(RendererCpu)->DenseRange(kAll, kNone)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void WholeFrame(benchmark::State& state) {
   std::string why;
-  const std::unique_ptr<Scene> scene = MakeScene(why);
+  state.SetLabel(kVariantNames[state.range(0)]);
+  const std::unique_ptr<Scene> scene = MakeScene(SettingsOf(state.range(0)), why);
   if (!scene) {
     state.SkipWithError(why.c_str());
     return;
   }
-  for (auto _ : state) {
-    scene->target->Clear(glm::vec4(0.0f, 0.0f, 0.25f, 1.0f));
-    DrawScene(*scene);
-    glFinish();
-  }
+  const double cpuBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  for (auto _ : state) TimedFrame(*scene);
+  state.counters["all_threads_cpu_ms"] = benchmark::Counter(
+      (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore) * 1e3 / double(state.iterations()));
 }
-BENCHMARK(WholeFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeFrame)->DenseRange(kAll, kNone)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,7 +19,11 @@ class SceneAtMotionTimes : public ::testing::Test {
   void SetUp() override {
     REQUIRE_MODELS(models);
     std::string why;
-    scene_ = ScenePictures::Create(why);
+    // The character's self shadow falls on the stage wherever the light takes it, outside the
+    // region the character covers; its ground shadow is in that region (drawn alone too).
+    RenderSettings settings;
+    settings.selfShadow = false;
+    scene_ = ScenePictures::Create(why, settings);
     if (!scene_) GTEST_SKIP() << why;
     std::string error;
     ASSERT_TRUE(scene_->LoadStage(models / "tatami_room" / "tatami_room.pmd", error)) << error;

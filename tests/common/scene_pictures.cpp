@@ -36,14 +36,16 @@ ViewSetup ViewerSceneView() {
   return view;
 }
 
-std::unique_ptr<ScenePictures> ScenePictures::Create(std::string& why) {
+std::unique_ptr<ScenePictures> ScenePictures::Create(std::string& why,
+                                                     const RenderSettings& settings) {
   std::unique_ptr<ScenePictures> scene(new ScenePictures());
-  scene->target_ = HeadlessTarget::Create(kScenePictureWidth, kScenePictureHeight);
+  scene->target_ = HeadlessTarget::Create(kScenePictureWidth, kScenePictureHeight,
+                                          ColorFormat::Rgba8, settings.antiAliasing);
   if (!scene->target_) {
     why = "no headless OpenGL target on this machine (see the log)";
     return nullptr;
   }
-  scene->renderer_ = Renderer::Create();
+  scene->renderer_ = Renderer::Create(settings);
   if (!scene->renderer_) {
     why = "no renderer for the headless OpenGL context (see the log)";
     return nullptr;
@@ -100,10 +102,12 @@ PixelImage ScenePictures::RenderCharacterOn(const glm::vec4& background) {
 PixelImage ScenePictures::Draw(const glm::vec4& background, bool withStage) {
   const ViewSetup view = ViewerSceneView();
   target_->Clear(background);
-  if (withStage && stage_.gpu) renderer_->Draw(*stage_.gpu, stagePose_, glm::mat4(1.0f), view);
+  // One scene, so that the character's shadow falls on the stage.
+  if (withStage && stage_.gpu) renderer_->Submit(*stage_.gpu, stagePose_, glm::mat4(1.0f), view);
   if (character_.gpu) {
-    renderer_->Draw(*character_.gpu, characterAnimator_->CurrentPose(), glm::mat4(1.0f), view);
+    renderer_->Submit(*character_.gpu, characterAnimator_->CurrentPose(), glm::mat4(1.0f), view);
   }
+  renderer_->Flush();
   return target_->ReadPixels();
 }
 

@@ -25,7 +25,8 @@ ViewSetup ViewerSceneView();
 class ScenePictures {
  public:
   // Null, with `why` set, when this machine cannot render headless.
-  static std::unique_ptr<ScenePictures> Create(std::string& why);
+  static std::unique_ptr<ScenePictures> Create(std::string& why,
+                                               const RenderSettings& settings = {});
   ~ScenePictures();
   ScenePictures(const ScenePictures&) = delete;
   ScenePictures& operator=(const ScenePictures&) = delete;

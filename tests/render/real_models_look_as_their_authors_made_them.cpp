@@ -1,6 +1,6 @@
-// The real models at rest, from the viewer's camera: each matches its kept picture, every
-// material with a readable texture shows it, a missing texture draws white, and no shader result
-// is NaN.
+// The real models at rest, from the viewer's camera: each matches its kept picture (drawn with
+// everything on, shadows and anti-aliasing included), every material with a readable texture
+// shows it, a missing texture draws white, and no shader result is NaN.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ class RealModel : public RenderTest, public ::testing::WithParamInterface<RealMo
 };
 
 TEST_P(RealModel, MatchesItsKeptPicture) {
-  UseTarget(kWidth, kHeight);
+  UseTarget(kWidth, kHeight, ColorFormat::Rgba8, RenderSettings{});
   Upload();
   const PixelImage picture = Draw();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -123,7 +123,7 @@ TEST_P(RealModel, ShowsEveryReadableTexture) {
 }
 
 TEST_P(RealModel, HasNoNaNInItsPicture) {
-  UseTarget(kWidth, kHeight, ColorFormat::Rgba32F);
+  UseTarget(kWidth, kHeight, ColorFormat::Rgba32F, RenderSettings{});
   Upload();
   ++pose_.revision;
   target_->Clear(kBackground);

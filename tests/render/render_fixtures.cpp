@@ -150,14 +150,24 @@ std::optional<glm::vec3> SphereNormalUnderPixel(const ViewSetup& view, glm::vec3
   return (offset + (-b - std::sqrt(disc)) * dir) / radius;
 }
 
+RenderSettings PlainSettings() {
+  RenderSettings settings;
+  settings.groundShadow = false;
+  settings.selfShadow = false;
+  settings.antiAliasing = false;
+  settings.crispTextures = false;
+  return settings;
+}
+
 void RenderTest::SetUp() { UseTarget(96, 96); }
 
-void RenderTest::UseTarget(int width, int height, ColorFormat format) {
+void RenderTest::UseTarget(int width, int height, ColorFormat format,
+                           const RenderSettings& settings) {
   renderer_.reset();
   target_.reset();
-  target_ = HeadlessTarget::Create(width, height, format);
+  target_ = HeadlessTarget::Create(width, height, format, settings.antiAliasing);
   if (!target_) GTEST_SKIP() << "no headless OpenGL on this machine";
-  renderer_ = Renderer::Create();
+  renderer_ = Renderer::Create(settings);
   ASSERT_NE(renderer_, nullptr);
 }
 

@@ -48,11 +48,16 @@ std::optional<glm::vec3> SphereNormalUnderPixel(const ViewSetup& view, glm::vec3
 
 inline constexpr glm::vec4 kBackground{0.0f, 0.0f, 0.25f, 1.0f};
 
+// The look without shadows, multisampling or texture sharpening, for tests of everything else.
+RenderSettings PlainSettings();
+
 // Gives every test a headless target and a renderer; skips when the machine has neither.
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void UseTarget(int width, int height, ColorFormat format = ColorFormat::Rgba8);
+  // A target multisampled as `settings` ask, and a renderer with them.
+  void UseTarget(int width, int height, ColorFormat format = ColorFormat::Rgba8,
+                 const RenderSettings& settings = PlainSettings());
 
   PixelImage Render(const ModelAsset& asset, const Pose& pose, const ViewSetup& view,
                     const glm::mat4& world = glm::mat4(1.0f));

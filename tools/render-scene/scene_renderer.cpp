@@ -18,7 +18,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(int width, int height, std:
   std::unique_ptr<SceneRenderer> scene(new SceneRenderer());
   scene->width_ = width;
   scene->height_ = height;
-  scene->target_ = gamelib::HeadlessTarget::Create(width, height);
+  scene->target_ = gamelib::HeadlessTarget::Create(width, height, gamelib::ColorFormat::Rgba8,
+                                                   gamelib::RenderSettings{}.antiAliasing);
   if (scene->target_) scene->renderer_ = gamelib::Renderer::Create();
   if (!scene->renderer_) {
     error = "no headless OpenGL 3.3 context on this machine (see the log above)";
@@ -66,8 +67,10 @@ gamelib::PixelImage SceneRenderer::Render(double time) {
   if (slot_ >= 0) animator_->SetTime(slot_, frameTime);
   const gamelib::ViewSetup view = ViewAt(frameTime);
   target_->Clear(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-  renderer_->Draw(*stage_, stagePose_, glm::mat4(1.0f), view);
-  renderer_->Draw(*character_, animator_->CurrentPose(), glm::mat4(1.0f), view);
+  // One scene, so that the character's shadow falls on the stage.
+  renderer_->Submit(*stage_, stagePose_, glm::mat4(1.0f), view);
+  renderer_->Submit(*character_, animator_->CurrentPose(), glm::mat4(1.0f), view);
+  renderer_->Flush();
   return target_->ReadPixels();
 }
 

@@ -88,5 +88,7 @@ int SetAnimationTime(int model, int attachIndex, float time);
 // The model's translation; (0, 0, 0) for a bad handle. A loaded model stands at the origin.
 Vector3 ModelPosition(int model);
 int SetModelPosition(int model, Vector3 position);
-// Draws the model depth-tested through the current camera with its current pose and position.
+// Draws the model depth-tested through the current camera with its current pose and position,
+// with its shadows. The models of a frame reach the drawing target together, at PresentFrame
+// (or the next ClearDrawTarget or SelectDrawTarget), so that each one's shadow falls on the others.
 int DrawModel(int model);

@@ -5,6 +5,7 @@
 #include "anim/bone_solver.h"
 #include "anim/morph_applier.h"
 #include "anim/rotation_math.h"
+#include "anim/self_shadow_keys.h"
 #include "anim/track_sampling.h"
 
 namespace gamelib {
@@ -111,6 +112,16 @@ bool ModelAnimator::SetTime(int slot, float time) {
 
 float ModelAnimator::Time(int slot) const {
   return IsAttached(slot) ? attachments_[static_cast<size_t>(slot)]->time : -1.0f;
+}
+
+const SelfShadowKey* ModelAnimator::SelfShadowKeyNow() const {
+  const Attachment* heaviest = nullptr;
+  for (const auto& a : attachments_) {
+    if (!a || a->weight <= 0.0f || a->clip->motion->selfShadowKeys.empty()) continue;
+    if (!heaviest || a->weight > heaviest->weight) heaviest = a.get();
+  }
+  return heaviest ? SelfShadowKeyAt(heaviest->clip->motion->selfShadowKeys, heaviest->time)
+                  : nullptr;
 }
 
 bool ModelAnimator::SetWeight(int slot, float weight) {

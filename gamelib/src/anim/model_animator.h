@@ -38,6 +38,10 @@ class ModelAnimator {
   float Time(int slot) const;
   bool SetWeight(int slot, float weight);
 
+  // The self-shadow key in force in the heaviest attachment whose motion keys self shadow; null
+  // when none does (yet).
+  const SelfShadowKey* SelfShadowKeyNow() const;
+
   const ModelData& Model() const { return *model_; }
   const MorphLayout& Layout() const { return layout_; }
   // The pose at the current times and weights.

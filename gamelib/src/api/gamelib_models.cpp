@@ -87,7 +87,11 @@ int DrawModel(int model) {
   view.projection = library.camera.projection;
   view.viewportWidth = library.session->ScreenWidth();
   view.viewportHeight = library.session->ScreenHeight();
-  library.renderer->Draw(*instance->gpu, instance->animator->CurrentPose(), instance->world, view);
+  if (const SelfShadowKey* key = instance->animator->SelfShadowKeyNow()) {
+    library.renderer->SetSelfShadow(SelfShadowFromKey(key->mode, key->distance));
+  }
+  library.renderer->Submit(*instance->gpu, instance->animator->CurrentPose(), instance->world,
+                           view);
   return 0;
 }
 

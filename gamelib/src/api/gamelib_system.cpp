@@ -61,6 +61,7 @@ int SelectDrawTarget(int target) {
   LibraryState& library = Library();
   if (!library.session || !library.session->GraphicsRunning()) return -1;
   if (target != kDrawTargetBackBuffer) return -1;
+  FlushScene(library);
   library.session->BindDrawTarget();
   library.camera = DefaultCamera(library.session->ScreenWidth(), library.session->ScreenHeight());
   return 0;
@@ -75,6 +76,7 @@ int PumpMessages() {
 int ClearDrawTarget() {
   LibraryState& library = Library();
   if (!library.session || !library.session->GraphicsRunning()) return -1;
+  FlushScene(library);
   library.session->ClearDrawTarget();
   return 0;
 }
@@ -82,6 +84,7 @@ int ClearDrawTarget() {
 int PresentFrame() {
   LibraryState& library = Library();
   if (!library.session) return -1;
+  FlushScene(library);
   library.session->Present();
   return library.session->GraphicsRunning() ? 0 : -1;
 }

@@ -49,7 +49,15 @@ void StartRenderer(LibraryState& library) {
   library.session->BindDrawTarget();
 }
 
+void FlushScene(LibraryState& library) {
+  if (!library.renderer) return;
+  library.renderer->Flush();
+  // The next frame's models key it anew, or it is the default.
+  library.renderer->SetSelfShadow({});
+}
+
 void StopRenderer(LibraryState& library) {
+  if (library.renderer) library.renderer->Discard();
   library.models.ForEach([](ModelInstance& model) { model.gpu.reset(); });
   library.renderer.reset();
 }

@@ -31,6 +31,8 @@ LibraryState& Library();
 void StartRenderer(LibraryState& library);
 // Drops the GPU copies and the renderer while their context is still current.
 void StopRenderer(LibraryState& library);
+// Draws the models drawn since the last flush into the drawing target, where a renderer runs.
+void FlushScene(LibraryState& library);
 // Uploads one model to the running renderer, if any, reading its textures again when their
 // pixels are gone; then lets their pixels go.
 void UploadModel(LibraryState& library, ModelInstance& model);

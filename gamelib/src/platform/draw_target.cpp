@@ -26,22 +26,43 @@ PixelRect LetterboxRect(int sourceWidth, int sourceHeight, int destWidth, int de
 
 DrawTarget::~DrawTarget() = default;
 
-bool DrawTarget::Create(int width, int height) {
+bool DrawTarget::Create(int width, int height, bool smoothEdges) {
   Destroy();
   width_ = width;
   height_ = height;
+  if (smoothEdges) smoothing_ = EdgeSmoothing::Create();
   glGenFramebuffers(1, &framebuffer_);
-  glGenRenderbuffers(1, &colour_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  if (smoothing_) {
+    glGenTextures(1, &colour_);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+  } else {
+    glGenRenderbuffers(1, &colour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+  }
   glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, depth_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete && smoothing_) {
+    glGenFramebuffers(1, &smoothFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, smoothFramebuffer_);
+    glGenRenderbuffers(1, &smoothColour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, smoothColour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, smoothColour_);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
   if (!complete) Destroy();
   Bind();
   return complete;
@@ -58,10 +79,17 @@ void DrawTarget::Destroy() {
   if (framebuffer_ != 0) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteRenderbuffers(1, &colour_);
+    if (smoothing_) {
+      glDeleteTextures(1, &colour_);
+    } else {
+      glDeleteRenderbuffers(1, &colour_);
+    }
     glDeleteRenderbuffers(1, &depth_);
+    glDeleteFramebuffers(1, &smoothFramebuffer_);
+    glDeleteRenderbuffers(1, &smoothColour_);
   }
-  framebuffer_ = colour_ = depth_ = 0;
+  smoothing_.reset();
+  framebuffer_ = colour_ = depth_ = smoothFramebuffer_ = smoothColour_ = 0;
 }
 
 void DrawTarget::Bind() const {
@@ -91,8 +119,20 @@ void DrawTarget::CopyToWindow(int windowWidth, int windowHeight) const {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   const bool scaled = dest.width != width_ || dest.height != height_;
+  GLuint source = framebuffer_;
+  if (smoothing_) {
+    // A window of the target's size takes the smoothed picture itself, with nothing copied.
+    if (!scaled && dest.x == 0 && dest.y == 0) {
+      smoothing_->Apply(colour_, width_, height_, 0);
+      return;
+    }
+    smoothing_->Apply(colour_, width_, height_, smoothFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    source = smoothFramebuffer_;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
   glBlitFramebuffer(0, 0, width_, height_, dest.x, dest.y, dest.x + dest.width,
                     dest.y + dest.height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
 }

@@ -1,10 +1,14 @@
 // DrawTarget: the library's screen, where every frame is drawn. A fixed-size offscreen framebuffer
-// (colour + depth) copied to the window at present, scaled and letterboxed, where the window's
-// size differs from the screen's (full screen); the window's own back buffer where it has the
-// screen's size, so that nothing is copied.
+// (colour + depth-stencil) shown in the window at present, scaled and letterboxed where the
+// window's size differs from the screen's (full screen), with its edges smoothed first when asked
+// (render/edge_smoothing.h); or, without smoothing and where the window has the screen's size,
+// the window's own back buffer, so that nothing is copied.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "render/edge_smoothing.h"
 
 namespace gamelib {
 
@@ -27,7 +31,7 @@ class DrawTarget {
 
   // Needs a current GL context; false when the framebuffer cannot be made (drawing then goes to
   // the window).
-  bool Create(int width, int height);
+  bool Create(int width, int height, bool smoothEdges);
   // Later drawing goes straight to the window's back buffer of this size; deletes the offscreen
   // framebuffer, if any.
   void UseWindow(int width, int height);
@@ -37,7 +41,8 @@ class DrawTarget {
   void Bind() const;
   // Colour black, depth at the far value, stencil 0.
   void Clear() const;
-  // Copies the target to the window's back buffer of the given size, bars black.
+  // Shows the target in the window's back buffer of the given size (smoothed when asked), bars
+  // black.
   void CopyToWindow(int windowWidth, int windowHeight) const;
 
   bool Valid() const { return framebuffer_ != 0; }
@@ -49,6 +54,11 @@ class DrawTarget {
   uint32_t framebuffer_ = 0;
   uint32_t colour_ = 0;
   uint32_t depth_ = 0;
+  // With edge smoothing: the colour is a texture, smoothed into the window where it has the
+  // target's size, else into this copy first.
+  std::unique_ptr<EdgeSmoothing> smoothing_;
+  uint32_t smoothFramebuffer_ = 0;
+  uint32_t smoothColour_ = 0;
   int width_ = 0;
   int height_ = 0;
 };

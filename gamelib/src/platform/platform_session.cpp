@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "core/log.h"
+#include "render/render_settings.h"
 
 namespace gamelib {
 namespace {
@@ -121,14 +122,18 @@ void PlatformSession::ChooseDrawTarget() {
   int width = 0;
   int height = 0;
   SDL_GL_GetDrawableSize(window_, &width, &height);
-  if (windowHasDepthAndStencil_ && width == screenWidth_ && height == screenHeight_) {
+  // Smoothed edges need the picture as a texture first; the smoothing pass then writes the
+  // window's pixels where the sizes match, so that nothing is copied either way.
+  const bool smoothEdges = RenderSettings{}.antiAliasing;
+  if (!smoothEdges && windowHasDepthAndStencil_ && width == screenWidth_ &&
+      height == screenHeight_) {
     if (target_.DrawsToWindowOf(width, height)) return;
     target_.UseWindow(width, height);
     LogLine("drawing straight into the window");
     return;
   }
   if (target_.Valid() || offscreenUnavailable_) return;
-  if (target_.Create(screenWidth_, screenHeight_)) {
+  if (target_.Create(screenWidth_, screenHeight_, smoothEdges)) {
     LogLine("drawing into an offscreen screen, copied to the window's " + std::to_string(width) +
             " x " + std::to_string(height) + " pixels");
   } else {

@@ -91,14 +91,15 @@ GLenum PolygonMode(uint8_t flags) {
 }  // namespace
 
 std::unique_ptr<GlModel> GlModel::Create(const ModelAsset& asset, const MorphLayout& layout,
-                                         unsigned whiteTexture, int uniformAlignment) {
+                                         unsigned whiteTexture, int uniformAlignment,
+                                         bool sharedSkinning) {
   std::unique_ptr<GlModel> model(new GlModel());
-  if (!model->Init(asset, layout, whiteTexture, uniformAlignment)) return nullptr;
+  if (!model->Init(asset, layout, whiteTexture, uniformAlignment, sharedSkinning)) return nullptr;
   return model;
 }
 
 bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned whiteTexture,
-                   int uniformAlignment) {
+                   int uniformAlignment, bool sharedSkinning) {
   if (!asset.model) return Refuse("no model data");
   model_ = asset.model;
   const ModelData& model = *model_;
@@ -117,6 +118,7 @@ bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned 
   if (largest > static_cast<size_t>(maxTexels)) return Refuse("too many bones or morphed vertices");
 
   UploadGeometry(layout);
+  if (sharedSkinning) MakeSkinnedCopy();
   MakePoseBuffers();
   UploadTexturesAndResolveDraws(asset, whiteTexture);
   MakeMaterialBuffer(uniformAlignment);
@@ -141,6 +143,37 @@ void GlModel::UploadGeometry(const MorphLayout& layout) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(model.indices.size() * sizeof(uint32_t)),
                model.indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  if (!model.vertices.empty()) {
+    restMin_ = restMax_ = model.vertices.front().position;
+    for (const Vertex& v : model.vertices) {
+      restMin_ = glm::min(restMin_, v.position);
+      restMax_ = glm::max(restMax_, v.position);
+    }
+  }
+}
+
+void GlModel::MakeSkinnedCopy() {
+  glGenBuffers(1, &skinnedBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, skinnedBuffer_);
+  glBufferData(
+      GL_ARRAY_BUFFER,
+      static_cast<GLsizeiptr>(std::max<size_t>(model_->vertices.size(), 1) * sizeof(SkinnedVertex)),
+      nullptr, GL_DYNAMIC_COPY);
+  glGenVertexArrays(1, &skinnedArray_);
+  glBindVertexArray(skinnedArray_);
+  const auto skinned = [](GLuint location, GLint size, size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(SkinnedVertex),
+                          reinterpret_cast<const void*>(offset));
+  };
+  skinned(0, 3, offsetof(SkinnedVertex, position));
+  skinned(1, 3, offsetof(SkinnedVertex, normal));
+  skinned(2, 2, offsetof(SkinnedVertex, uv));
+  skinned(3, 2, offsetof(SkinnedVertex, subUv));
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  FloatAttribute(10, 1, offsetof(GpuVertex, edgeScale));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   glBindVertexArray(0);
 }
 
@@ -193,6 +226,10 @@ void GlModel::UploadTexturesAndResolveDraws(const ModelAsset& asset, unsigned wh
     draw.doubleSided = (material.flags & MaterialFlag::DoubleSided) != 0;
     draw.polygonMode = PolygonMode(material.flags);
     draw.edge = (material.flags & MaterialFlag::Edge) != 0 && draw.polygonMode == GL_FILL;
+    draw.groundShadow =
+        (material.flags & MaterialFlag::GroundShadow) != 0 && draw.polygonMode == GL_FILL;
+    draw.castsShadow =
+        (material.flags & MaterialFlag::CastShadow) != 0 && draw.polygonMode == GL_FILL;
     draws_.push_back(draw);
     firstIndex += material.indexCount;
   }
@@ -219,6 +256,8 @@ GlModel::~GlModel() {
   glDeleteBuffers(1, &indexBuffer_);
   glDeleteBuffers(1, &vertexBuffer_);
   glDeleteVertexArrays(1, &vertexArray_);
+  glDeleteBuffers(1, &skinnedBuffer_);
+  glDeleteVertexArrays(1, &skinnedArray_);
 }
 
 void GlModel::UploadMaterials(const std::vector<MaterialState>& states) {
@@ -237,6 +276,7 @@ void GlModel::Update(const Pose& pose) {
   if (&pose == lastPose_ && pose.revision == lastRevision_) return;
   lastPose_ = &pose;
   lastRevision_ = pose.revision;
+  skinnedIsCurrent_ = false;
   SubData(deltaBuffers_[kBones], pose.skinning.data(),
           std::min(pose.skinning.size(), boneCount_) * sizeof(glm::mat4));
   morphsOn_ = pose.morphsActive;

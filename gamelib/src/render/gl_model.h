@@ -22,14 +22,18 @@ struct MaterialDraw {
   int32_t indexCount = 0;
   bool doubleSided = false;
   bool edge = false;
+  bool groundShadow = false;
+  bool castsShadow = false;
   unsigned polygonMode = 0;  // GL_FILL, GL_LINE or GL_POINT
 };
 
 class GlModel final : public GpuModel {
  public:
   // Returns nullptr after logging when the model's indices or sizes do not fit together.
+  // With `sharedSkinning` it keeps a buffer that the model is skinned into once per pose.
   static std::unique_ptr<GlModel> Create(const ModelAsset& asset, const MorphLayout& layout,
-                                         unsigned whiteTexture, int uniformAlignment);
+                                         unsigned whiteTexture, int uniformAlignment,
+                                         bool sharedSkinning);
   ~GlModel() override;
   GlModel(const GlModel&) = delete;
   GlModel& operator=(const GlModel&) = delete;
@@ -37,7 +41,21 @@ class GlModel final : public GpuModel {
   // Uploads what changed since the last pose it saw (nothing when the revision is the same).
   void Update(const Pose& pose);
 
+  // The vertices and faces as stored, for passes that skin for themselves and for skinning.
   unsigned VertexArray() const { return vertexArray_; }
+  int32_t VertexCount() const { return static_cast<int32_t>(model_->vertices.size()); }
+  // The skinned copy, for passes that read it instead of skinning; 0 without shared skinning.
+  unsigned SkinnedVertexArray() const { return skinnedArray_; }
+  unsigned SkinnedBuffer() const { return skinnedBuffer_; }
+  // Whether the skinned copy holds the pose last given to Update.
+  bool SkinnedIsCurrent() const { return skinnedIsCurrent_; }
+  void MarkSkinned() { skinnedIsCurrent_ = true; }
+  // Told by the renderer at upload: unique among the models it ever uploaded.
+  uint64_t Serial() const { return serial_; }
+  void SetSerial(uint64_t serial) { serial_ = serial; }
+  // Corners of the box around the vertices at rest, model space.
+  glm::vec3 RestMin() const { return restMin_; }
+  glm::vec3 RestMax() const { return restMax_; }
   // Some vertex is SDEF or QDEF, so the shaders must blend rotations.
   bool UsesRotationBlends() const { return usesRotationBlends_; }
   // Buffer textures for the vertex shader: bones, position, UV and additional-UV deltas.
@@ -54,8 +72,9 @@ class GlModel final : public GpuModel {
  private:
   GlModel() = default;
   bool Init(const ModelAsset& asset, const MorphLayout& layout, unsigned whiteTexture,
-            int uniformAlignment);
+            int uniformAlignment, bool sharedSkinning);
   void UploadGeometry(const MorphLayout& layout);
+  void MakeSkinnedCopy();
   // Bone matrices (at rest, plus the identity bone) and zeroed morph deltas.
   void MakePoseBuffers();
   void UploadTexturesAndResolveDraws(const ModelAsset& asset, unsigned whiteTexture);
@@ -66,6 +85,12 @@ class GlModel final : public GpuModel {
   unsigned vertexArray_ = 0;
   unsigned vertexBuffer_ = 0;
   unsigned indexBuffer_ = 0;
+  unsigned skinnedArray_ = 0;
+  unsigned skinnedBuffer_ = 0;
+  bool skinnedIsCurrent_ = false;
+  uint64_t serial_ = 0;
+  glm::vec3 restMin_{0.0f};
+  glm::vec3 restMax_{0.0f};
   std::array<unsigned, 4> deltaBuffers_{};  // backs bufferTextures_
   std::array<unsigned, 4> bufferTextures_{};
   unsigned materialBuffer_ = 0;

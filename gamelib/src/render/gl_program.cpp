@@ -45,6 +45,15 @@ GLuint Compile(std::string_view name, GLenum stage, std::initializer_list<const 
   return shader;
 }
 
+bool Link(std::string_view name, GLuint program) {
+  glLinkProgram(program);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == GL_TRUE) return true;
+  LogLine("Shader " + std::string(name) + " does not link: " + InfoLog(program, true));
+  return false;
+}
+
 }  // namespace
 
 unsigned BuildProgram(std::string_view name, std::initializer_list<const char*> vertexParts,
@@ -56,17 +65,29 @@ unsigned BuildProgram(std::string_view name, std::initializer_list<const char*> 
     program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
-    glLinkProgram(program);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-      LogLine("Shader " + std::string(name) + " does not link: " + InfoLog(program, true));
+    if (!Link(name, program)) {
       glDeleteProgram(program);
       program = 0;
     }
   }
   glDeleteShader(vertex);
   glDeleteShader(fragment);
+  return program;
+}
+
+unsigned BuildFeedbackProgram(std::string_view name, std::initializer_list<const char*> vertexParts,
+                              std::span<const char* const> outputs) {
+  const GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexParts);
+  if (!vertex) return 0;
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glTransformFeedbackVaryings(program, static_cast<GLsizei>(outputs.size()), outputs.data(),
+                              GL_INTERLEAVED_ATTRIBS);
+  if (!Link(name, program)) {
+    glDeleteProgram(program);
+    program = 0;
+  }
+  glDeleteShader(vertex);
   return program;
 }
 

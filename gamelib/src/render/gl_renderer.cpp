@@ -1,85 +1,44 @@
-// The OpenGL renderer: per model and frame, the shaded pass (materials in file order) and then
-// the outline pass.
+// The OpenGL renderer: a scene at a time, the skinning of each model, the shadow map, then per
+// model its ground shadow, its shaded materials and its outlines.
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
+#include <vector>
 
 #include "core/log.h"
 #include "render/gl_model.h"
-#include "render/gl_program.h"
 #include "render/light.h"
 #include "render/material_block.h"
+#include "render/pass_programs.h"
 #include "render/renderer.h"
-#include "render/shader_sources.h"
+#include "render/shadow_fit.h"
 
 namespace gamelib {
 
 namespace {
 
-// Texture units: the material's three images, then the vertex shader's buffer textures.
-enum Unit : GLint { kTextureUnit = 0, kSphereUnit = 1, kToonUnit = 2, kFirstBufferUnit = 3 };
-constexpr GLuint kMaterialBinding = 0;
 // Outline width on screen for an edge size of 1.
 constexpr float kEdgePixelsPerSize = 1.0f;
-// Alpha below which a material's outline is left out along with the material.
+// Alpha below which a material is left out of every pass.
 constexpr float kInvisibleAlpha = 0.5f / 255.0f;
-
-struct PassProgram {
-  GLuint program = 0;
-  GLint modelView = -1;
-  GLint projection = -1;
-  GLint morphs = -1;
-  GLint additionalUvStride = -1;
-  GLint depthToMinusOneOne = -1;
-  GLint lightColor = -1;
-  GLint lightToward = -1;
-  GLint pixelsToNdc = -1;
-  GLint edgePixels = -1;
-};
-
-// The shaded and the outline pass, with or without rotation blends in their skinning.
-struct PassPrograms {
-  PassProgram shaded;
-  PassProgram edge;
-};
-
-PassProgram LinkPass(const char* name, std::initializer_list<const char*> vertexParts,
-                     std::initializer_list<const char*> fragmentParts) {
-  PassProgram pass;
-  pass.program = BuildProgram(name, vertexParts, fragmentParts);
-  if (!pass.program) return pass;
-  const GLuint p = pass.program;
-  glUseProgram(p);
-  const char* const samplers[] = {"uTexture", "uSphere", "uToon"};
-  for (GLint unit = 0; unit < 3; ++unit) glUniform1i(glGetUniformLocation(p, samplers[unit]), unit);
-  const char* const buffers[] = {"uBones", "uPositionDeltas", "uUvDeltas", "uAdditionalUvDeltas"};
-  for (GLint i = 0; i < 4; ++i) {
-    glUniform1i(glGetUniformLocation(p, buffers[i]), kFirstBufferUnit + i);
-  }
-  const GLuint block = glGetUniformBlockIndex(p, "MaterialBlock");
-  if (block != GL_INVALID_INDEX) glUniformBlockBinding(p, block, kMaterialBinding);
-  pass.modelView = glGetUniformLocation(p, "uModelView");
-  pass.projection = glGetUniformLocation(p, "uProjection");
-  pass.morphs = glGetUniformLocation(p, "uMorphs");
-  pass.additionalUvStride = glGetUniformLocation(p, "uAdditionalUvStride");
-  pass.depthToMinusOneOne = glGetUniformLocation(p, "uDepthToMinusOneOne");
-  pass.lightColor = glGetUniformLocation(p, "uLightColor");
-  pass.lightToward = glGetUniformLocation(p, "uLightToward");
-  pass.pixelsToNdc = glGetUniformLocation(p, "uPixelsToNdc");
-  pass.edgePixels = glGetUniformLocation(p, "uEdgePixels");
-  glUseProgram(0);
-  return pass;
-}
-
-PassPrograms LinkPasses(const char* skinningDefine) {
-  return {LinkPass("model", {kGlslVersion, skinningDefine, kSkinningGlsl, kModelVertexMain},
-                   {kGlslVersion, kMaterialGlsl, kModelFragmentMain}),
-          LinkPass("outline",
-                   {kGlslVersion, skinningDefine, kSkinningGlsl, kMaterialGlsl, kEdgeVertexMain},
-                   {kGlslVersion, kMaterialGlsl, kEdgeFragmentMain})};
-}
+// Most models one scene holds before it is drawn early.
+constexpr size_t kSceneCapacity = 64;
+// Level-of-detail bias of colour textures facing the camera, with crisp sampling.
+constexpr float kCrispLodBias = -1.0f;
+// Surfaces are moved this many shadow-map texels along their normal before the map is read.
+constexpr float kNormalOffsetTexels = 1.5f;
+// Slope and constant depth offsets of the casters, against acne.
+constexpr float kCasterSlopeOffset = 1.5f;
+constexpr float kCasterUnitsOffset = 2.0f;
+// The ground shadow wins the depth test against a floor at y = 0 by this offset.
+constexpr float kGroundSlopeOffset = -1.0f;
+constexpr float kGroundUnitsOffset = -4.0f;
+// Points lower than this (world units) cast no ground shadow: the floor itself and what is on it.
+constexpr float kLowestGroundCaster = 0.05f;
+// How much room a posed model may take beyond its rest box, as a share of the box's diagonal.
+constexpr float kPosedBoxMargin = 0.15f;
 
 GLuint MakeSampler(GLint wrap) {
   GLuint sampler = 0;
@@ -99,37 +58,125 @@ void BindTexture(GLint unit, GLuint texture, GLuint& bound) {
   bound = texture;
 }
 
+float PosedAlpha(const GlModel& model, const Pose& pose, size_t material) {
+  return material < pose.materials.size() ? pose.materials[material].diffuse.a
+                                          : model.Model().materials[material].diffuse.a;
+}
+
+// Draws the visible materials that `wanted` picks, consecutive ones in one call.
+template <typename Wanted>
+void DrawMaterialRuns(const GlModel& model, const Pose& pose, Wanted wanted) {
+  const std::vector<MaterialDraw>& draws = model.Draws();
+  uintptr_t runStart = 0;
+  int32_t runCount = 0;
+  const auto emit = [&] {
+    if (runCount > 0) {
+      glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(runStart));
+    }
+    runCount = 0;
+  };
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const MaterialDraw& draw = draws[i];
+    if (draw.indexCount == 0) continue;
+    if (!wanted(draw) || PosedAlpha(model, pose, i) < kInvisibleAlpha) {
+      emit();
+      continue;
+    }
+    if (runCount == 0) runStart = draw.firstIndexByte;
+    runCount += draw.indexCount;
+  }
+  emit();
+}
+
 class GlRenderer final : public Renderer {
  public:
+  explicit GlRenderer(const RenderSettings& settings) : settings_(settings) {}
   bool Init();
   ~GlRenderer() override;
 
   std::unique_ptr<GpuModel> Upload(const ModelAsset& asset, const MorphLayout& layout) override;
-  void Draw(GpuModel& model, const Pose& pose, const glm::mat4& world,
-            const ViewSetup& view) override;
+  void Submit(GpuModel& model, const Pose& pose, const glm::mat4& world,
+              const ViewSetup& view) override;
+  void Flush() override;
+  void Discard() override {
+    scene_.clear();
+    lastCasters_.clear();
+    heldCasters_.clear();
+  }
+  void SetSelfShadow(const SelfShadowState& state) override { selfShadow_ = state; }
 
  private:
+  struct SceneModel {
+    GlModel* model;
+    const Pose* pose;
+    uint64_t revision;
+    glm::mat4 world;
+    ViewSetup view;
+  };
+  // A caster as one shadow pass drew it.
+  struct CasterRecord {
+    uint64_t model;  // GlModel::Serial(), which no later model reuses as it may an address
+    const Pose* pose;
+    uint64_t revision;
+    glm::mat4 world;
+    bool operator==(const CasterRecord&) const = default;
+  };
+  struct DepthMap {
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+  };
+
+  bool MakeShadowMaps();
+  bool MakeDepthMap(DepthMap& map) const;
+  template <typename Picked>
+  void DrawCasters(Picked picked) const;
+  const PassPrograms& PassesFor(const GlModel& model) const;
+  // Binds what the passes read the model from.
+  void BindModelInput(const GlModel& model) const;
+  void Skin(GlModel& model) const;
+  // False when nothing casts.
+  bool DrawShadowMap();
   void SetPassUniforms(const PassProgram& pass, const GlModel& model, const glm::mat4& modelView,
                        const ViewSetup& view) const;
-  void DrawShaded(const PassProgram& pass, const GlModel& model, const glm::mat4& modelView,
-                  const ViewSetup& view) const;
-  void DrawOutlines(const PassProgram& pass, const GlModel& model, const Pose& pose,
-                    const glm::mat4& modelView, const ViewSetup& view) const;
+  void DrawGroundShadow(const SceneModel& item);
+  void DrawShaded(const SceneModel& item, bool shadowed) const;
+  void DrawOutlines(const SceneModel& item) const;
 
+  RenderSettings settings_;
+  SelfShadowState selfShadow_;
   PassPrograms linear_;
   PassPrograms rotationBlends_;
+  PassPrograms preSkinned_;
+  PassProgram skinLinear_;
+  PassProgram skinRotationBlends_;
   GLuint white_ = 0;
   GLuint repeatSampler_ = 0;
   GLuint clampSampler_ = 0;
+  DepthMap shadowMap_;
+  DepthMap stillMap_;  // the casters that stood still, as of stillFit_
+  glm::mat4 stillFit_{0.0f};
+  std::vector<CasterRecord> heldCasters_;   // what stillMap_ holds
+  std::vector<CasterRecord> stillCasters_;  // this pass's casters that stand as in the last
+  std::vector<CasterRecord> lastCasters_;
   GLint uniformAlignment_ = 16;
   bool clipControl_ = false;
+  ShadowFit shadowFit_;
+  std::vector<SceneModel> scene_;
+  GLint stencilReference_ = 0;
+  uint64_t lastSerial_ = 0;
 };
 
 bool GlRenderer::Init() {
-  linear_ = LinkPasses("");
-  rotationBlends_ = LinkPasses(kRotationBlendsDefine);
-  for (const PassPrograms* passes : {&linear_, &rotationBlends_}) {
-    if (!passes->shaded.program || !passes->edge.program) return false;
+  if (settings_.sharedSkinning) {
+    preSkinned_ = LinkPasses(ModelInput::PreSkinned);
+    skinLinear_ = LinkSkinning(false);
+    skinRotationBlends_ = LinkSkinning(true);
+    if (!preSkinned_.Linked() || !skinLinear_.program || !skinRotationBlends_.program) return false;
+  } else {
+    linear_ = LinkPasses(ModelInput::Skinning);
+    rotationBlends_ = LinkPasses(ModelInput::SkinningRotationBlends);
+    if (!linear_.Linked() || !rotationBlends_.Linked()) return false;
   }
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &white_);
@@ -140,21 +187,196 @@ bool GlRenderer::Init() {
   clampSampler_ = MakeSampler(GL_CLAMP_TO_EDGE);
   glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &uniformAlignment_);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
-  return true;
+  scene_.reserve(kSceneCapacity);
+  return !settings_.selfShadow || MakeShadowMaps();
+}
+
+bool GlRenderer::MakeShadowMaps() {
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  settings_.shadowMapSize = std::clamp(settings_.shadowMapSize, 16, std::max(largest, 16));
+  for (std::vector<CasterRecord>* records : {&heldCasters_, &stillCasters_, &lastCasters_}) {
+    records->reserve(kSceneCapacity);
+  }
+  const bool made = MakeDepthMap(shadowMap_) && MakeDepthMap(stillMap_);
+  if (!made) LogLine("Self shadows need a depth framebuffer, which this context lacks");
+  return made;
+}
+
+bool GlRenderer::MakeDepthMap(DepthMap& map) const {
+  const GLsizei size = settings_.shadowMapSize;
+  glGenTextures(1, &map.texture);
+  glBindTexture(GL_TEXTURE_2D, map.texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &map.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
 }
 
 GlRenderer::~GlRenderer() {
-  for (const PassPrograms* passes : {&linear_, &rotationBlends_}) {
-    glDeleteProgram(passes->shaded.program);
-    glDeleteProgram(passes->edge.program);
-  }
+  for (PassPrograms* passes : {&linear_, &rotationBlends_, &preSkinned_}) passes->Delete();
+  glDeleteProgram(skinLinear_.program);
+  glDeleteProgram(skinRotationBlends_.program);
   glDeleteTextures(1, &white_);
   glDeleteSamplers(1, &repeatSampler_);
   glDeleteSamplers(1, &clampSampler_);
+  for (const DepthMap* map : {&shadowMap_, &stillMap_}) {
+    glDeleteTextures(1, &map->texture);
+    glDeleteFramebuffers(1, &map->framebuffer);
+  }
 }
 
 std::unique_ptr<GpuModel> GlRenderer::Upload(const ModelAsset& asset, const MorphLayout& layout) {
-  return GlModel::Create(asset, layout, white_, uniformAlignment_);
+  std::unique_ptr<GlModel> model =
+      GlModel::Create(asset, layout, white_, uniformAlignment_, settings_.sharedSkinning);
+  if (model) model->SetSerial(++lastSerial_);
+  return model;
+}
+
+void GlRenderer::Submit(GpuModel& gpuModel, const Pose& pose, const glm::mat4& world,
+                        const ViewSetup& view) {
+  auto& model = static_cast<GlModel&>(gpuModel);
+  const bool poseChanged = std::any_of(scene_.begin(), scene_.end(), [&](const SceneModel& item) {
+    return item.model == &model && (item.pose != &pose || item.revision != pose.revision);
+  });
+  if (poseChanged || scene_.size() == kSceneCapacity) Flush();
+  scene_.push_back({&model, &pose, pose.revision, world, view});
+}
+
+const PassPrograms& GlRenderer::PassesFor(const GlModel& model) const {
+  if (settings_.sharedSkinning) return preSkinned_;
+  return model.UsesRotationBlends() ? rotationBlends_ : linear_;
+}
+
+void GlRenderer::BindModelInput(const GlModel& model) const {
+  if (settings_.sharedSkinning) {
+    glBindVertexArray(model.SkinnedVertexArray());
+    return;
+  }
+  glBindVertexArray(model.VertexArray());
+  const auto& buffers = model.BufferTextures();
+  for (size_t i = 0; i < buffers.size(); ++i) {
+    glActiveTexture(GL_TEXTURE0 + kFirstBufferUnit + static_cast<GLenum>(i));
+    glBindTexture(GL_TEXTURE_BUFFER, buffers[i]);
+  }
+}
+
+void GlRenderer::Skin(GlModel& model) const {
+  const PassProgram& pass = model.UsesRotationBlends() ? skinRotationBlends_ : skinLinear_;
+  glUseProgram(pass.program);
+  glUniform1i(pass.morphs, model.MorphsOn() ? 1 : 0);
+  glUniform1i(pass.additionalUvStride, model.AdditionalUvStride());
+  glBindVertexArray(model.VertexArray());
+  const auto& buffers = model.BufferTextures();
+  for (size_t i = 0; i < buffers.size(); ++i) {
+    glActiveTexture(GL_TEXTURE0 + kFirstBufferUnit + static_cast<GLenum>(i));
+    glBindTexture(GL_TEXTURE_BUFFER, buffers[i]);
+  }
+  glEnable(GL_RASTERIZER_DISCARD);
+  glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, model.SkinnedBuffer());
+  glBeginTransformFeedback(GL_POINTS);
+  glDrawArrays(GL_POINTS, 0, model.VertexCount());
+  glEndTransformFeedback();
+  glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+  glDisable(GL_RASTERIZER_DISCARD);
+  model.MarkSkinned();
+}
+
+bool GlRenderer::DrawShadowMap() {
+  Box scene{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
+  bool anyCaster = false;
+  for (const SceneModel& item : scene_) {
+    const auto& draws = item.model->Draws();
+    if (std::none_of(draws.begin(), draws.end(),
+                     [](const MaterialDraw& d) { return d.castsShadow; })) {
+      continue;
+    }
+    anyCaster = true;
+    const glm::vec3 margin(kPosedBoxMargin *
+                           glm::length(item.model->RestMax() - item.model->RestMin()));
+    const Box box =
+        TransformBox({item.model->RestMin() - margin, item.model->RestMax() + margin}, item.world);
+    scene.min = glm::min(scene.min, box.min);
+    scene.max = glm::max(scene.max, box.max);
+  }
+  if (!anyCaster) return false;
+  const ViewSetup& camera = scene_.front().view;
+  shadowFit_ = FitShadowMap(kDefaultLight.direction, scene, camera.projection * camera.view,
+                            selfShadow_.reach, settings_.shadowMapSize);
+
+  // Casters that stand as they stood in the last pass are drawn once into a map of their own
+  // and copied from there while they, and the fit, stay so: a stage is not redrawn every frame.
+  stillCasters_.clear();
+  for (const SceneModel& item : scene_) {
+    const CasterRecord record{item.model->Serial(), item.pose, item.revision, item.world};
+    if (std::find(lastCasters_.begin(), lastCasters_.end(), record) != lastCasters_.end()) {
+      stillCasters_.push_back(record);
+    }
+  }
+  const auto isStill = [&](const SceneModel& item) {
+    const CasterRecord record{item.model->Serial(), item.pose, item.revision, item.world};
+    return std::find(stillCasters_.begin(), stillCasters_.end(), record) != stillCasters_.end();
+  };
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(kCasterSlopeOffset, kCasterUnitsOffset);
+  glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
+  const bool anyStill = !stillCasters_.empty();
+  if (anyStill && (stillFit_ != shadowFit_.lightFromWorld || heldCasters_ != stillCasters_)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, stillMap_.framebuffer);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawCasters(isStill);
+    stillFit_ = shadowFit_.lightFromWorld;
+    heldCasters_ = stillCasters_;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer);
+  if (anyStill) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillMap_.framebuffer);
+    const GLint size = settings_.shadowMapSize;
+    glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  DrawCasters([&](const SceneModel& item) { return !isStill(item); });
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_BLEND);
+  lastCasters_.clear();
+  for (const SceneModel& item : scene_) {
+    lastCasters_.push_back({item.model->Serial(), item.pose, item.revision, item.world});
+  }
+  return true;
+}
+
+template <typename Picked>
+void GlRenderer::DrawCasters(Picked picked) const {
+  for (const SceneModel& item : scene_) {
+    if (!picked(item)) continue;
+    const PassProgram& pass = PassesFor(*item.model).caster;
+    glUseProgram(pass.program);
+    glUniform1i(pass.morphs, item.model->MorphsOn() ? 1 : 0);
+    glUniform1i(pass.additionalUvStride, item.model->AdditionalUvStride());
+    glUniform1i(pass.depthToMinusOneOne, clipControl_ ? 0 : 1);
+    glUniformMatrix4fv(pass.lightFromModel, 1, GL_FALSE,
+                       glm::value_ptr(shadowFit_.lightFromWorld * item.world));
+    BindModelInput(*item.model);
+    DrawMaterialRuns(*item.model, *item.pose, [](const MaterialDraw& d) { return d.castsShadow; });
+  }
 }
 
 void GlRenderer::SetPassUniforms(const PassProgram& pass, const GlModel& model,
@@ -167,12 +389,69 @@ void GlRenderer::SetPassUniforms(const PassProgram& pass, const GlModel& model,
   glUniform1i(pass.depthToMinusOneOne, clipControl_ ? 0 : 1);
 }
 
-void GlRenderer::DrawShaded(const PassProgram& pass, const GlModel& model,
-                            const glm::mat4& modelView, const ViewSetup& view) const {
-  SetPassUniforms(pass, model, modelView, view);
-  const glm::vec3 toward = glm::normalize(glm::mat3(view.view) * -kDefaultLight.direction);
+void GlRenderer::DrawGroundShadow(const SceneModel& item) {
+  const auto& draws = item.model->Draws();
+  if (std::none_of(draws.begin(), draws.end(),
+                   [](const MaterialDraw& d) { return d.groundShadow; })) {
+    return;
+  }
+  const PassProgram& pass = PassesFor(*item.model).ground;
+  SetPassUniforms(pass, *item.model, item.view.view * item.world, item.view);
+  glUniformMatrix4fv(pass.world, 1, GL_FALSE, glm::value_ptr(item.world));
+  const glm::mat4 viewProjection = item.view.projection * item.view.view;
+  glUniformMatrix4fv(pass.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glm::vec3 direction = glm::normalize(kDefaultLight.direction);
+  direction.y = std::min(direction.y, -0.05f);  // a light along the floor still casts somewhere
+  glUniform3fv(pass.lightDirection, 1, glm::value_ptr(direction));
+  glUniform4fv(pass.shadowColor, 1, glm::value_ptr(kGroundShadowColor));
+  glUniform1f(pass.lowestCaster, kLowestGroundCaster);
+  // Each pixel darkens once, however many layers of the model fall on it.
+  if (++stencilReference_ > 255) {
+    glStencilMask(0xFFu);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    stencilReference_ = 1;
+  }
+  glEnable(GL_STENCIL_TEST);
+  glStencilMask(0xFFu);
+  glStencilFunc(GL_NOTEQUAL, stencilReference_, 0xFFu);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(kGroundSlopeOffset, kGroundUnitsOffset);
+  glEnable(GL_CLIP_DISTANCE0);
+  DrawMaterialRuns(*item.model, *item.pose, [](const MaterialDraw& d) { return d.groundShadow; });
+  glDisable(GL_CLIP_DISTANCE0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_STENCIL_TEST);
+}
+
+void GlRenderer::DrawShaded(const SceneModel& item, bool shadowed) const {
+  const GlModel& model = *item.model;
+  const PassProgram& pass = PassesFor(model).shaded;
+  SetPassUniforms(pass, model, item.view.view * item.world, item.view);
+  const glm::vec3 toward = glm::normalize(glm::mat3(item.view.view) * -kDefaultLight.direction);
   glUniform3fv(pass.lightColor, 1, glm::value_ptr(kDefaultLight.color));
   glUniform3fv(pass.lightToward, 1, glm::value_ptr(toward));
+  glUniform1f(pass.lodBias, settings_.crispTextures ? kCrispLodBias : 0.0f);
+  glUniform1i(pass.selfShadow, shadowed ? 1 : 0);
+  if (shadowed) {
+    // Clip space -1 .. 1 to texture space 0 .. 1; depth is 0 .. 1 already.
+    glm::mat4 toTexture(1.0f);
+    toTexture[0][0] = toTexture[1][1] = 0.5f;
+    toTexture[3][0] = toTexture[3][1] = 0.5f;
+    glUniformMatrix4fv(pass.shadowFromModel, 1, GL_FALSE,
+                       glm::value_ptr(toTexture * shadowFit_.lightFromWorld * item.world));
+    glUniform1f(pass.shadowNormalOffset, kNormalOffsetTexels * shadowFit_.worldPerTexel);
+    const float texel = 1.0f / static_cast<float>(settings_.shadowMapSize);
+    glUniform2f(pass.shadowTexel, texel, texel);
+    glUniform3fv(pass.noToonShadow, 1, glm::value_ptr(kNoToonShadowColor));
+    glActiveTexture(GL_TEXTURE0 + kShadowMapUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.texture);
+  }
   glBindSampler(kTextureUnit, repeatSampler_);
   glBindSampler(kSphereUnit, clampSampler_);
   glBindSampler(kToonUnit, clampSampler_);
@@ -205,23 +484,24 @@ void GlRenderer::DrawShaded(const PassProgram& pass, const GlModel& model,
   for (GLuint unit = kTextureUnit; unit <= kToonUnit; ++unit) glBindSampler(unit, 0);
 }
 
-void GlRenderer::DrawOutlines(const PassProgram& pass, const GlModel& model, const Pose& pose,
-                              const glm::mat4& modelView, const ViewSetup& view) const {
+void GlRenderer::DrawOutlines(const SceneModel& item) const {
+  const GlModel& model = *item.model;
+  const Pose& pose = *item.pose;
   const std::vector<MaterialDraw>& draws = model.Draws();
   const std::vector<Material>& materials = model.Model().materials;
   bool passStarted = false;
   for (size_t i = 0; i < draws.size(); ++i) {
     const MaterialDraw& draw = draws[i];
     if (!draw.edge || draw.indexCount == 0) continue;
-    const bool posed = i < pose.materials.size();
-    const float alpha = posed ? pose.materials[i].diffuse.a : materials[i].diffuse.a;
-    const float size = posed ? pose.materials[i].edgeSize : materials[i].edgeSize;
-    if (alpha < kInvisibleAlpha || size <= 0.0f) continue;
+    const float size =
+        i < pose.materials.size() ? pose.materials[i].edgeSize : materials[i].edgeSize;
+    if (PosedAlpha(model, pose, i) < kInvisibleAlpha || size <= 0.0f) continue;
     if (!passStarted) {
       passStarted = true;
-      SetPassUniforms(pass, model, modelView, view);
-      glUniform2f(pass.pixelsToNdc, 2.0f / static_cast<float>(std::max(view.viewportWidth, 1)),
-                  2.0f / static_cast<float>(std::max(view.viewportHeight, 1)));
+      const PassProgram& pass = PassesFor(model).edge;
+      SetPassUniforms(pass, model, item.view.view * item.world, item.view);
+      glUniform2f(pass.pixelsToNdc, 2.0f / static_cast<float>(std::max(item.view.viewportWidth, 1)),
+                  2.0f / static_cast<float>(std::max(item.view.viewportHeight, 1)));
       glUniform1f(pass.edgePixels, kEdgePixelsPerSize);
       glEnable(GL_CULL_FACE);
       glCullFace(GL_FRONT);
@@ -234,41 +514,49 @@ void GlRenderer::DrawOutlines(const PassProgram& pass, const GlModel& model, con
   if (passStarted) glCullFace(GL_BACK);
 }
 
-void GlRenderer::Draw(GpuModel& gpuModel, const Pose& pose, const glm::mat4& world,
-                      const ViewSetup& view) {
-  auto& model = static_cast<GlModel&>(gpuModel);
-  model.Update(pose);
+void GlRenderer::Flush() {
+  if (scene_.empty()) return;
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
   if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  glFrontFace(GL_CW);
+  for (const SceneModel& item : scene_) {
+    item.model->Update(*item.pose);
+    if (settings_.sharedSkinning && !item.model->SkinnedIsCurrent()) Skin(*item.model);
+  }
+  const bool shadowed = settings_.selfShadow && selfShadow_.on && DrawShadowMap();
+
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glFrontFace(GL_CW);
-  glBindVertexArray(model.VertexArray());
-  const auto& buffers = model.BufferTextures();
-  for (size_t i = 0; i < buffers.size(); ++i) {
-    glActiveTexture(GL_TEXTURE0 + kFirstBufferUnit + static_cast<GLenum>(i));
-    glBindTexture(GL_TEXTURE_BUFFER, buffers[i]);
+  for (const SceneModel& item : scene_) {
+    BindModelInput(*item.model);
+    DrawShaded(item, shadowed);
+    // After the model itself, which may hold the floor its shadow falls on.
+    if (settings_.groundShadow) DrawGroundShadow(item);
+    DrawOutlines(item);
   }
-  const glm::mat4 modelView = view.view * world;
-  const PassPrograms& passes = model.UsesRotationBlends() ? rotationBlends_ : linear_;
-  DrawShaded(passes.shaded, model, modelView, view);
-  DrawOutlines(passes.edge, model, pose, modelView, view);
   glBindVertexArray(0);
   glUseProgram(0);
+  scene_.clear();
 }
 
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::Create() {
+std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings) {
   if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
     LogLine("Rendering needs OpenGL 3.3 or newer; this context has " +
             std::to_string(epoxy_gl_version() / 10) + "." +
             std::to_string(epoxy_gl_version() % 10));
     return nullptr;
   }
-  auto renderer = std::make_unique<GlRenderer>();
+  auto renderer = std::make_unique<GlRenderer>(settings);
   if (!renderer->Init()) return nullptr;
   return renderer;
 }

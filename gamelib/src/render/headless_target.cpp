@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/log.h"
+#include "render/edge_smoothing.h"
 
 namespace gamelib {
 
@@ -37,18 +38,23 @@ EGLConfig ChooseConfig(EGLDisplay display) {
 
 }  // namespace
 
-std::unique_ptr<HeadlessTarget> HeadlessTarget::Create(int width, int height, ColorFormat format) {
+std::unique_ptr<HeadlessTarget> HeadlessTarget::Create(int width, int height, ColorFormat format,
+                                                       bool smoothEdges) {
   if (width <= 0 || height <= 0) {
     LogLine("Headless rendering unavailable: the target size must be positive");
     return nullptr;
   }
-  std::unique_ptr<HeadlessTarget> target(new HeadlessTarget(width, height, format));
+  std::unique_ptr<HeadlessTarget> target(new HeadlessTarget(width, height, format, smoothEdges));
   if (!target->Init()) return nullptr;
   return target;
 }
 
-HeadlessTarget::HeadlessTarget(int width, int height, ColorFormat format)
-    : width_(width), height_(height), format_(format), egl_(std::make_unique<Egl>()) {}
+HeadlessTarget::HeadlessTarget(int width, int height, ColorFormat format, bool smoothEdges)
+    : width_(width),
+      height_(height),
+      format_(format),
+      smoothEdges_(smoothEdges),
+      egl_(std::make_unique<Egl>()) {}
 
 bool HeadlessTarget::Init() {
   if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
@@ -76,32 +82,82 @@ bool HeadlessTarget::Init() {
     return Fail("eglMakeCurrent failed");
   }
 
-  glGenFramebuffers(1, &framebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glGenRenderbuffers(1, &colorBuffer_);
-  glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-  glRenderbufferStorage(GL_RENDERBUFFER, format_ == ColorFormat::Rgba8 ? GL_RGBA8 : GL_RGBA32F,
-                        width_, height_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
-  glGenRenderbuffers(1, &depthBuffer_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, width_, height_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    return Fail("the offscreen framebuffer is incomplete");
+  if (smoothEdges_) {
+    smoothing_ = EdgeSmoothing::Create();
+    if (!smoothing_) return Fail("edge smoothing does not build");
   }
+  if (!MakeFramebuffers()) return Fail("the offscreen framebuffer is incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, width_, height_);
   return true;
+}
+
+bool HeadlessTarget::MakeFramebuffers() {
+  const GLenum colorFormat = format_ == ColorFormat::Rgba8 ? GL_RGBA8 : GL_RGBA32F;
+  glGenFramebuffers(1, &framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  if (smoothing_) {
+    glGenTextures(1, &colorBuffer_);
+    glBindTexture(GL_TEXTURE_2D, colorBuffer_);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(colorFormat), width_, height_, 0, GL_RGBA,
+                 GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorBuffer_, 0);
+  } else {
+    glGenRenderbuffers(1, &colorBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, colorFormat, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+  }
+  glGenRenderbuffers(1, &depthBuffer_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            depthBuffer_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+  if (!smoothing_) return true;
+  glGenFramebuffers(1, &smoothFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, smoothFramebuffer_);
+  glGenRenderbuffers(1, &smoothColorBuffer_);
+  glBindRenderbuffer(GL_RENDERBUFFER, smoothColorBuffer_);
+  glRenderbufferStorage(GL_RENDERBUFFER, colorFormat, width_, height_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                            smoothColorBuffer_);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+unsigned HeadlessTarget::Finished() const {
+  if (!smoothing_) return framebuffer_;
+  GLint drawing = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+  GLint viewport[4] = {0, 0, width_, height_};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  smoothing_->Apply(colorBuffer_, width_, height_, smoothFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawing));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  return smoothFramebuffer_;
 }
 
 HeadlessTarget::~HeadlessTarget() {
   if (egl_->context == EGL_NO_CONTEXT) return;
   if (eglGetCurrentContext() == egl_->context) {
     glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteRenderbuffers(1, &colorBuffer_);
+    if (smoothing_) {
+      glDeleteTextures(1, &colorBuffer_);
+    } else {
+      glDeleteRenderbuffers(1, &colorBuffer_);
+    }
     glDeleteRenderbuffers(1, &depthBuffer_);
+    glDeleteFramebuffers(1, &smoothFramebuffer_);
+    glDeleteRenderbuffers(1, &smoothColorBuffer_);
+    smoothing_.reset();
     eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   }
+  // Not current here: what is left goes with the context.
+  (void)smoothing_.release();
   eglDestroyContext(egl_->display, egl_->context);
 }
 
@@ -112,12 +168,14 @@ void HeadlessTarget::Clear(const glm::vec4& color) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(color.r, color.g, color.b, color.a);
   glClearDepth(1.0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glStencilMask(0xFFu);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 PixelImage HeadlessTarget::ReadPixels() const {
   PixelImage image{width_, height_, std::vector<uint8_t>(size_t(width_) * height_ * 4)};
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, Finished());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   std::vector<uint8_t> bottomUp(image.rgba.size());
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
@@ -131,7 +189,7 @@ PixelImage HeadlessTarget::ReadPixels() const {
 
 FloatPixelImage HeadlessTarget::ReadFloatPixels() const {
   FloatPixelImage image{width_, height_, std::vector<glm::vec4>(size_t(width_) * height_)};
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, Finished());
   std::vector<glm::vec4> bottomUp(image.rgba.size());
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_FLOAT, bottomUp.data());
   for (int y = 0; y < height_; ++y) {

@@ -1,8 +1,9 @@
 // HeadlessTarget: an OpenGL context with no window, drawing into an offscreen framebuffer.
 //
 // Used by tests, benchmarks and tools to run the renderer without a display: an EGL context on
-// Mesa's surfaceless platform, made current on the calling thread, with a colour and depth
-// framebuffer bound for drawing. Pixels are read back top row first.
+// Mesa's surfaceless platform, made current on the calling thread, with a colour and
+// depth-stencil framebuffer bound for drawing. Pixels are read back top row first, with their
+// edges smoothed first when asked (render/edge_smoothing.h).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace gamelib {
+
+class EdgeSmoothing;
 
 struct PixelImage {
   int width = 0;
@@ -33,28 +36,39 @@ class HeadlessTarget {
  public:
   // Returns nullptr (and logs why) when no surfaceless EGL display or GL 3.3 core context exists.
   static std::unique_ptr<HeadlessTarget> Create(int width, int height,
-                                                ColorFormat format = ColorFormat::Rgba8);
+                                                ColorFormat format = ColorFormat::Rgba8,
+                                                bool smoothEdges = false);
   ~HeadlessTarget();
   HeadlessTarget(const HeadlessTarget&) = delete;
   HeadlessTarget& operator=(const HeadlessTarget&) = delete;
 
   // Binds the framebuffer and viewport and clears colour and depth (depth to 1, the far plane).
   void Clear(const glm::vec4& color);
+  // Finishes the picture (smooths its edges, when asked) as a window's present would; the reads
+  // below do it themselves.
+  void Finish() const { Finished(); }
   PixelImage ReadPixels() const;
   FloatPixelImage ReadFloatPixels() const;
 
  private:
   struct Egl;
-  HeadlessTarget(int width, int height, ColorFormat format);
+  HeadlessTarget(int width, int height, ColorFormat format, bool smoothEdges);
   bool Init();
+  bool MakeFramebuffers();
+  // The framebuffer holding the finished picture: smoothed into when asked.
+  unsigned Finished() const;
 
   int width_;
   int height_;
   ColorFormat format_;
+  bool smoothEdges_;
   std::unique_ptr<Egl> egl_;
   unsigned framebuffer_ = 0;
-  unsigned colorBuffer_ = 0;
+  unsigned colorBuffer_ = 0;  // a renderbuffer, or with edge smoothing a texture
   unsigned depthBuffer_ = 0;
+  unsigned smoothFramebuffer_ = 0;
+  unsigned smoothColorBuffer_ = 0;
+  std::unique_ptr<EdgeSmoothing> smoothing_;  // null without edge smoothing
 };
 
 }  // namespace gamelib

@@ -18,7 +18,9 @@ struct MaterialBlock {
   glm::vec4 sphereMul, sphereAdd;
   glm::vec4 toonMul, toonAdd;
   glm::vec4 edgeSize;  // x
-  glm::ivec4 modes;    // x: has a texture, y: SphereMode (None when it has no sphere texture)
+  // x: has a texture, y: SphereMode (None when it has no sphere texture), z: receives self
+  // shadow, w: has a toon ramp
+  glm::ivec4 modes;
 };
 static_assert(sizeof(MaterialBlock) == 12 * 16, "std140 layout of MaterialBlock");
 

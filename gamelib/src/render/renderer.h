@@ -5,14 +5,19 @@
 // look-at and the projection maps depth to 0 (near) .. 1 (far); front faces are clockwise.
 //
 // Upload copies a model's vertices (with SDEF constants worked out), faces and textures (mipmapped)
-// to the GPU once. Draw skins on the GPU (BDEF1/2/4, SDEF, QDEF) from the pose's bone matrices and
-// morph deltas, uploading them only when the pose's revision moved, then draws the materials in
-// file order under the default light (render/light.h): colour, texture, sphere map, toon ramp and
-// specular, alpha-blended with depth test and write, back faces culled unless double-sided; then
-// the outlines of edge materials, a fixed number of pixels wide. One draw call per material and
-// pass, nothing allocated per frame.
+// to the GPU once. Models are drawn a scene at a time: Submit collects the models of a frame and
+// Flush draws them, because every model's shadow may fall on every other. Flush skins each model
+// once on the GPU (BDEF1/2/4, SDEF, QDEF) from its pose's bone matrices and morph deltas, uploading
+// them only when the pose's revision moved; renders the shadow map of the casting materials from
+// the light; then, model by model in the order submitted, its materials in file order under the
+// default light (render/light.h): colour, texture, sphere map, toon ramp (its dark end where the
+// shadow map shades a receiving material) and specular, alpha-blended with depth test and write,
+// back faces culled unless double-sided; its ground shadow (flat, translucent, on y = 0, once per
+// pixel); then the outlines of edge materials, a fixed number of pixels wide. Nothing is
+// allocated per frame. RenderSettings switch each feature off.
 //
-// Not drawn: the ground shadow, self shadows, PMX 2.1 vertex colours.
+// Flush draws into the framebuffer bound when it is called, over the viewport set then.
+// Not drawn: PMX 2.1 vertex colours.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -20,6 +25,8 @@
 
 #include "anim/pose.h"
 #include "assets/model_asset.h"
+#include "render/render_settings.h"
+#include "render/self_shadow_state.h"
 
 namespace gamelib {
 
@@ -35,14 +42,27 @@ class GpuModel;
 class Renderer {
  public:
   // Needs a current context; returns nullptr (and logs why) when it lacks what we need.
-  static std::unique_ptr<Renderer> Create();
+  static std::unique_ptr<Renderer> Create(const RenderSettings& settings = {});
   virtual ~Renderer() = default;
 
   // Uploads the model's buffers and textures once.
   virtual std::unique_ptr<GpuModel> Upload(const ModelAsset& asset, const MorphLayout& layout) = 0;
-  // Draws a model with its pose, placed by `world`, depth-tested, through `view`.
-  virtual void Draw(GpuModel& model, const Pose& pose, const glm::mat4& world,
-                    const ViewSetup& view) = 0;
+  // Adds a model with its pose, placed by `world`, to the scene drawn at the next Flush. The
+  // model and the pose must live until then; a model submitted again with a pose that changed
+  // in between has the scene so far drawn first.
+  virtual void Submit(GpuModel& model, const Pose& pose, const glm::mat4& world,
+                      const ViewSetup& view) = 0;
+  // Draws the submitted models and forgets them.
+  virtual void Flush() = 0;
+  // Forgets the submitted models without drawing them (say, before one of them is destroyed).
+  virtual void Discard() = 0;
+  // A scene of one model: Submit, then Flush.
+  void Draw(GpuModel& model, const Pose& pose, const glm::mat4& world, const ViewSetup& view) {
+    Submit(model, pose, world, view);
+    Flush();
+  }
+  // Applies to the scenes flushed from now on.
+  virtual void SetSelfShadow(const SelfShadowState& state) = 0;
 };
 
 class GpuModel {

@@ -28,7 +28,6 @@ uniform samplerBuffer uUvDeltas;
 uniform samplerBuffer uAdditionalUvDeltas;
 uniform int uAdditionalUvStride;
 uniform bool uMorphs;
-uniform bool uDepthToMinusOneOne;
 mat4 BoneMatrix(int bone) {
   int t = bone * 4;
   return mat4(texelFetch(uBones, t), texelFetch(uBones, t + 1), texelFetch(uBones, t + 2),
@@ -120,9 +119,43 @@ void MorphedAndSkinned(out vec3 p, out vec3 n, out vec2 uv, out vec4 additionalU
 #endif
   SkinLinear(restP, inNormal, p, n);
 }
+)";
+
+// The same inputs for passes that read a model skinned once this frame (kSkinFeedbackMain's
+// outputs) instead of skinning it themselves.
+const char* const kSkinnedInputGlsl = R"(
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec3 inNormal;
+layout(location = 2) in vec2 inUv;
+layout(location = 3) in vec2 inSubUv;
+layout(location = 10) in float inEdgeScale;
+void MorphedAndSkinned(out vec3 p, out vec3 n, out vec2 uv, out vec4 additionalUv) {
+  p = inPosition;
+  n = inNormal;
+  uv = inUv;
+  additionalUv = vec4(inSubUv, 0.0, 0.0);
+}
+)";
+
+const char* const kClipGlsl = R"(
+uniform bool uDepthToMinusOneOne;
 vec4 ToTargetDepth(vec4 clip) {
   if (uDepthToMinusOneOne) clip.z = 2.0 * clip.z - clip.w;
   return clip;
+}
+)";
+
+// Skinning once per frame: every vertex's morphed and skinned attributes go to a buffer through
+// transform feedback, nothing is drawn.
+const char* const kSkinFeedbackMain = R"(
+out vec3 skinnedPosition;
+out vec3 skinnedNormal;
+out vec2 skinnedUv;
+out vec2 skinnedSubUv;
+void main() {
+  vec4 additionalUv;
+  MorphedAndSkinned(skinnedPosition, skinnedNormal, skinnedUv, additionalUv);
+  skinnedSubUv = additionalUv.xy;
 }
 )";
 
@@ -147,10 +180,13 @@ layout(std140) uniform MaterialBlock {
 const char* const kModelVertexMain = R"(
 uniform mat4 uModelView;
 uniform mat4 uProjection;
+uniform mat4 uShadowFromModel;     // model space to shadow-map texture space
+uniform float uShadowNormalOffset;  // model units along the normal, against self-shadow acne
 out vec3 vViewPosition;
 out vec3 vViewNormal;
 out vec2 vUv;
 out vec2 vSubUv;
+out vec3 vShadowCoord;
 void main() {
   vec3 p, n;
   vec4 additionalUv;
@@ -159,6 +195,9 @@ void main() {
   vec4 viewPosition = uModelView * vec4(p, 1.0);
   vViewPosition = viewPosition.xyz;
   vViewNormal = mat3(uModelView) * n;
+  float normalLength = length(n);
+  vec3 offset = normalLength > 1e-6 ? n * (uShadowNormalOffset / normalLength) : vec3(0.0);
+  vShadowCoord = (uShadowFromModel * vec4(p + offset, 1.0)).xyz;
   gl_Position = ToTargetDepth(uProjection * viewPosition);
 }
 )";
@@ -167,20 +206,50 @@ const char* const kModelFragmentMain = R"(
 uniform sampler2D uTexture;
 uniform sampler2D uSphere;
 uniform sampler2D uToon;
+uniform sampler2DShadow uShadowMap;
+uniform bool uSelfShadow;
+uniform vec2 uShadowTexel;     // one texel of the shadow map, in texture coordinates
+uniform vec3 uNoToonShadow;    // what a shadow multiplies where the material has no toon ramp
+uniform float uLodBias;        // level-of-detail bias for textures facing the camera
 uniform vec3 uLightColor;
 uniform vec3 uLightToward;  // view space, unit, from the surface towards the light
 in vec3 vViewPosition;
 in vec3 vViewNormal;
 in vec2 vUv;
 in vec2 vSubUv;
+in vec3 vShadowCoord;
 out vec4 outColor;
+// A footprint up to twice as long as it is wide (a face towards the camera, even turned a little)
+// takes the whole bias; one four times as long or more (a floor at a grazing angle) takes none,
+// so it does not shimmer.
+vec4 SampleCrisp(sampler2D image, vec2 uv) {
+  vec2 size = vec2(textureSize(image, 0));
+  vec2 dx = dFdx(uv) * size;
+  vec2 dy = dFdy(uv) * size;
+  float a = dot(dx, dx);
+  float b = dot(dy, dy);
+  float stretch = sqrt(max(a, b) / max(min(a, b), 1e-12));
+  return texture(image, uv, uLodBias * clamp(2.0 - 0.5 * stretch, 0.0, 1.0));
+}
+// Share of the light reaching the surface: four filtered taps of the shadow map.
+float LightReaching() {
+  if (!uSelfShadow || material.modes.z == 0) return 1.0;
+  vec3 c = vShadowCoord;
+  if (any(lessThan(c, vec3(0.0))) || any(greaterThan(c, vec3(1.0)))) return 1.0;
+  vec2 o = 0.75 * uShadowTexel;
+  return 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z)) +
+                 texture(uShadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
+                 texture(uShadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) +
+                 texture(uShadowMap, vec3(c.xy + vec2(o.x, o.y), c.z)));
+}
 void main() {
   float normalLength = length(vViewNormal);
   vec3 n = normalLength > 1e-6 ? vViewNormal / normalLength : vec3(0.0, 0.0, -1.0);
   vec3 base = clamp(material.diffuse.rgb * uLightColor + material.ambient.rgb, 0.0, 1.0);
   float alpha = material.diffuse.a;
   if (material.modes.x != 0) {
-    vec4 texel = texture(uTexture, vUv) * material.textureMul + material.textureAdd;
+    vec4 texel = (uLodBias != 0.0 ? SampleCrisp(uTexture, vUv) : texture(uTexture, vUv)) *
+                     material.textureMul + material.textureAdd;
     base *= texel.rgb;
     alpha *= texel.a;
   }
@@ -191,13 +260,15 @@ void main() {
     if (sphereMode == 2) base += sphere;
     else base *= sphere;
   }
-  float toonV = 0.5 - 0.5 * dot(n, uLightToward);
+  float shadow = 1.0 - LightReaching();
+  float toonV = mix(0.5 - 0.5 * dot(n, uLightToward), 1.0, shadow);
   base *= (texture(uToon, vec2(0.0, toonV)) * material.toonMul + material.toonAdd).rgb;
+  if (material.modes.w == 0) base *= mix(vec3(1.0), uNoToonShadow, shadow);
   vec3 color = base;
   float power = material.specularAndPower.w;
   if (power > 0.0) {
     vec3 halfway = normalize(uLightToward + normalize(-vViewPosition));
-    color += material.specularAndPower.rgb * uLightColor *
+    color += (1.0 - shadow) * material.specularAndPower.rgb * uLightColor *
              pow(max(0.0, dot(n, halfway)), power);
   }
   if (alpha < 0.5 / 255.0) discard;
@@ -235,6 +306,48 @@ void main() {
   if (material.edgeColor.a < 0.5 / 255.0) discard;
   outColor = material.edgeColor;
 }
+)";
+
+// Depth of the casting materials as the light sees them.
+const char* const kShadowCasterVertexMain = R"(
+uniform mat4 uLightFromModel;  // model space to the light's clip space
+void main() {
+  vec3 p, n;
+  vec2 uv;
+  vec4 additionalUv;
+  MorphedAndSkinned(p, n, uv, additionalUv);
+  gl_Position = ToTargetDepth(uLightFromModel * vec4(p, 1.0));
+}
+)";
+
+const char* const kShadowCasterFragmentMain = R"(
+void main() {}
+)";
+
+// The ground shadow: the model flattened onto the plane y = 0 along the light. What lies lower
+// than a little above the plane is clipped away, so a floor does not darken itself; the fragment
+// shader neither discards nor reads anything, which lets depth and stencil tests go first.
+const char* const kGroundShadowVertexMain = R"(
+uniform mat4 uWorld;
+uniform mat4 uViewProjection;
+uniform vec3 uLightDirection;  // world space, from the light, with a downward y
+uniform float uLowestCaster;   // world height below which nothing casts
+void main() {
+  vec3 p, n;
+  vec2 uv;
+  vec4 additionalUv;
+  MorphedAndSkinned(p, n, uv, additionalUv);
+  vec3 world = (uWorld * vec4(p, 1.0)).xyz;
+  gl_ClipDistance[0] = world.y - uLowestCaster;
+  vec3 onGround = world - uLightDirection * (world.y / uLightDirection.y);
+  gl_Position = ToTargetDepth(uViewProjection * vec4(onGround.x, 0.0, onGround.z, 1.0));
+}
+)";
+
+const char* const kGroundShadowFragmentMain = R"(
+uniform vec4 uShadowColor;
+out vec4 outColor;
+void main() { outColor = uShadowColor; }
 )";
 
 }  // namespace gamelib

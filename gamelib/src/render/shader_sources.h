@@ -1,5 +1,7 @@
-// GLSL of the two passes, the shaded model and its outline, in pieces: each shader is the
-// version line, the shared pieces it needs and its main part, in that order.
+// GLSL of the passes (shaded model, outline, shadow-map casters, ground shadow) and of the skinning
+// pass, in pieces: each shader is the version line, the shared pieces it needs and its main part,
+// in that order. A pass's vertex shader takes its model either from kSkinningGlsl (it skins for
+// itself) or from kSkinnedInputGlsl (the model was skinned once this frame by kSkinFeedbackMain).
 #pragma once
 
 namespace gamelib {
@@ -7,12 +9,25 @@ namespace gamelib {
 extern const char* const kGlslVersion;
 // Put after the version line where a model has SDEF or QDEF vertices; "" for the plain variant.
 extern const char* const kRotationBlendsDefine;
-extern const char* const kSkinningGlsl;  // vertex inputs, morphs, skinning
-extern const char* const kMaterialGlsl;  // the material uniform block
+extern const char* const kSkinningGlsl;      // vertex inputs, morphs, skinning
+extern const char* const kSkinnedInputGlsl;  // the same function over pre-skinned inputs
+extern const char* const kClipGlsl;          // the target's depth convention
+extern const char* const kMaterialGlsl;      // the material uniform block
 
-extern const char* const kModelVertexMain;    // after kSkinningGlsl
-extern const char* const kModelFragmentMain;  // after kMaterialGlsl
-extern const char* const kEdgeVertexMain;     // after kSkinningGlsl and kMaterialGlsl
-extern const char* const kEdgeFragmentMain;   // after kMaterialGlsl
+// After kSkinningGlsl; its outputs, in this order, are what kSkinnedInputGlsl reads.
+extern const char* const kSkinFeedbackMain;
+inline constexpr const char* kSkinFeedbackOutputs[] = {"skinnedPosition", "skinnedNormal",
+                                                       "skinnedUv", "skinnedSubUv"};
+
+// Vertex mains come after a model input piece and kClipGlsl (and kMaterialGlsl for the edge);
+// fragment mains after kMaterialGlsl where they read the material.
+extern const char* const kModelVertexMain;
+extern const char* const kModelFragmentMain;
+extern const char* const kEdgeVertexMain;
+extern const char* const kEdgeFragmentMain;
+extern const char* const kShadowCasterVertexMain;
+extern const char* const kShadowCasterFragmentMain;
+extern const char* const kGroundShadowVertexMain;
+extern const char* const kGroundShadowFragmentMain;
 
 }  // namespace gamelib

@@ -1,0 +1,87 @@
+#include "render/edge_smoothing.h"
+
+#include <epoxy/gl.h>
+
+#include "render/gl_program.h"
+#include "render/shader_sources.h"
+
+namespace gamelib {
+
+namespace {
+
+// One triangle over the whole target, from the vertex index alone.
+const char* const kFullScreenVertex = R"(
+void main() {
+  vec2 corner = vec2(gl_VertexID == 1 ? 2.0 : 0.0, gl_VertexID == 2 ? 2.0 : 0.0);
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Where the brightness steps between a pixel and its four neighbours, the pixel is blended
+// 1/4, 1/2, 1/4 with the two neighbours across the edge (left and right of a steep edge, above
+// and below a flat one): stair steps turn into shades along the whole edge. Five fetches a pixel.
+const char* const kEdgeSmoothingFragment = R"(
+uniform sampler2D uPicture;
+out vec4 outColor;
+const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+const float kContrastFloor = 0.08;  // brightness steps below this are left alone
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 last = textureSize(uPicture, 0) - 1;
+  vec4 centre = texelFetch(uPicture, p, 0);
+  vec3 n = texelFetch(uPicture, min(p + ivec2(0, 1), last), 0).rgb;
+  vec3 s = texelFetch(uPicture, max(p - ivec2(0, 1), ivec2(0)), 0).rgb;
+  vec3 e = texelFetch(uPicture, min(p + ivec2(1, 0), last), 0).rgb;
+  vec3 w = texelFetch(uPicture, max(p - ivec2(1, 0), ivec2(0)), 0).rgb;
+  float lm = dot(centre.rgb, kLuma);
+  vec4 l = vec4(dot(n, kLuma), dot(s, kLuma), dot(e, kLuma), dot(w, kLuma));
+  float lo = min(lm, min(min(l.x, l.y), min(l.z, l.w)));
+  float hi = max(lm, max(max(l.x, l.y), max(l.z, l.w)));
+  if (hi - lo < kContrastFloor) {
+    outColor = centre;
+    return;
+  }
+  bool steep = abs(l.z - l.w) >= abs(l.x - l.y);
+  vec3 across = steep ? e + w : n + s;
+  outColor = vec4(0.5 * centre.rgb + 0.25 * across, centre.a);
+}
+)";
+
+}  // namespace
+
+std::unique_ptr<EdgeSmoothing> EdgeSmoothing::Create() {
+  std::unique_ptr<EdgeSmoothing> smoothing(new EdgeSmoothing());
+  smoothing->program_ = BuildProgram("edge smoothing", {kGlslVersion, kFullScreenVertex},
+                                     {kGlslVersion, kEdgeSmoothingFragment});
+  if (!smoothing->program_) return nullptr;
+  glUseProgram(smoothing->program_);
+  glUniform1i(glGetUniformLocation(smoothing->program_, "uPicture"), 0);
+  glUseProgram(0);
+  glGenVertexArrays(1, &smoothing->vertexArray_);
+  return smoothing;
+}
+
+EdgeSmoothing::~EdgeSmoothing() {
+  glDeleteProgram(program_);
+  glDeleteVertexArrays(1, &vertexArray_);
+}
+
+void EdgeSmoothing::Apply(unsigned picture, int width, int height, unsigned framebuffer) const {
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(program_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, picture);
+  glBindSampler(0, 0);
+  glBindVertexArray(vertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+}  // namespace gamelib
