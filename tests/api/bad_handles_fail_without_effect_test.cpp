@@ -165,6 +165,7 @@ std::vector<uint8_t> DrawAndReadMiddle(int model) {
   ClearDrawTarget();
   PlaceCamera({0.0f, 10.0f, -25.0f}, {0.0f, 10.0f, 0.0f});
   DrawModel(model);
+  gamelib::FlushScene(gamelib::Library());  // models are drawn a scene at a time
   std::vector<uint8_t> pixels(static_cast<size_t>(64) * 64 * 4);
   glReadPixels(288, 208, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   return pixels;

@@ -516,8 +516,10 @@ void GlRenderer::DrawOutlines(const SceneModel& item) const {
 
 void GlRenderer::Flush() {
   if (scene_.empty()) return;
-  GLint target = 0;
+  // The shadow passes bind framebuffers of their own; both bindings are given back as they were.
+  GLint target = 0, readTarget = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readTarget);
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -529,6 +531,7 @@ void GlRenderer::Flush() {
   const bool shadowed = settings_.selfShadow && selfShadow_.on && DrawShadowMap();
 
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
