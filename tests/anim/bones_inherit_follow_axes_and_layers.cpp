@@ -158,6 +158,7 @@ TEST(BoneSolve, BakedPhysicsRecordsDriveTheirBonesAndWhatHangsFromThem) {
   physics->framesPerSample = 10.0f;
   physics->sampleCount = 2;
   physics->samples = {{{0, 1, 0}, glm::quat(1, 0, 0, 0)}, {{0, 3, 0}, Turn(90, {0, 0, 1})}};
+  physics->progress.Publish(physics->sampleCount);
 
   Animated a(model, motion);
   auto clip = std::make_shared<MotionClip>(*a.clip);

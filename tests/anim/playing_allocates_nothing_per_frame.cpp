@@ -50,6 +50,7 @@ TEST(Animator, PosingAllocatesNothingOnceBuilt) {
   physics->bones = {hair};
   physics->sampleCount = 61;
   physics->samples.assign(61, BakedTransform{{0, 12, 0}, glm::quat(1, 0, 0, 0)});
+  physics->progress.Publish(physics->sampleCount);
 
   Animated a(model, walk);
   auto clip =

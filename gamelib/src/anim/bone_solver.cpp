@@ -432,12 +432,11 @@ void BoneSolver::ApplyPhysics(const BakedPhysics& physics, float frame,
       physics.samples.size() < bones * physics.sampleCount) {
     return;
   }
-  const uint32_t last = physics.sampleCount - 1;
-  const float at =
-      std::min(std::max(frame, 0.0f) / physics.framesPerSample, static_cast<float>(last));
-  const uint32_t s0 = std::min(static_cast<uint32_t>(at), last);
-  const uint32_t s1 = std::min(s0 + 1, last);
-  const float f = std::clamp(at - static_cast<float>(s0), 0.0f, 1.0f);
+  // A record still being baked: wait for the samples this time needs.
+  const BakedPhysics::Span span = physics.SpanAt(frame);
+  if (!physics.progress.WaitFor(span.second)) return;
+  const uint32_t s0 = span.first, s1 = span.second;
+  const float f = span.fraction;
   const auto n = static_cast<int32_t>(globals.size());
   for (size_t i = 0; i < bones; ++i) {
     const int32_t b = physics.bones[i];

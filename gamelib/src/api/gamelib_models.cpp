@@ -12,7 +12,8 @@ glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
 
 // The clip of `source`'s animation `index` bound to `model`.
 std::shared_ptr<const MotionClip> ClipFor(const ModelInstance& model, int index,
-                                          const ModelInstance& source, bool nameCheck) {
+                                          const ModelInstance& source, bool nameCheck,
+                                          BakeScheduler* bakes) {
   if (index < 0 || static_cast<size_t>(index) >= source.ownClips.size()) return nullptr;
   const std::shared_ptr<const MotionClip>& own = source.ownClips[static_cast<size_t>(index)];
   if (&source == &model || !own) return own;
@@ -20,7 +21,7 @@ std::shared_ptr<const MotionClip> ClipFor(const ModelInstance& model, int index,
   std::shared_ptr<const MotionClip> bound =
       nameCheck ? BindMotion(data, own->motion)
                 : BindMotionByOrder(data, *source.asset->model, own->motion);
-  return WithBakedPhysics(model.asset->model, std::move(bound));
+  return WithBakedPhysics(model.asset->model, std::move(bound), bakes);
 }
 
 }  // namespace
@@ -28,19 +29,21 @@ std::shared_ptr<const MotionClip> ClipFor(const ModelInstance& model, int index,
 int LoadModel(const char* path) {
   LibraryState& library = Library();
   if (!library.session) return -1;
-  std::unique_ptr<ModelInstance> model = LoadModelInstance(path);
+  std::unique_ptr<ModelInstance> model = LoadModelInstance(path, library.bakes.get());
   if (!model) return -1;
   UploadModel(library, *model);
   return library.models.Add(std::move(model));
 }
 
 int AttachAnimation(int model, int animIndex, int source, int nameCheck) {
-  const ModelTable& models = Library().models;
+  LibraryState& library = Library();
+  const ModelTable& models = library.models;
   ModelInstance* target = models.Find(model);
   if (target == nullptr) return -1;
   const ModelInstance* from = source < 0 ? target : models.Find(source);
   if (from == nullptr) return -1;
-  std::shared_ptr<const MotionClip> clip = ClipFor(*target, animIndex, *from, nameCheck != 0);
+  std::shared_ptr<const MotionClip> clip =
+      ClipFor(*target, animIndex, *from, nameCheck != 0, library.bakes.get());
   return clip ? target->animator->Attach(std::move(clip)) : -1;
 }
 

@@ -29,6 +29,7 @@ int InitGameLib() {
     return -1;
   }
   library.camera = DefaultCamera(kScreenWidth, kScreenHeight);
+  library.bakes = std::make_unique<BakeScheduler>();
   StartRenderer(library);
   return library.session->GraphicsRunning() ? 0 : -1;
 }
@@ -37,6 +38,7 @@ int EndGameLib() {
   LibraryState& library = Library();
   if (!library.session) return -1;
   StopRenderer(library);
+  library.bakes.reset();  // stops the bakes still running before their models go
   library.models.Clear();
   library.session.reset();
   library.missingRendererLogged = false;

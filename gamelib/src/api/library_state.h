@@ -6,6 +6,7 @@
 
 #include "api/camera.h"
 #include "api/model_table.h"
+#include "physics/bake_scheduler.h"
 #include "platform/platform_session.h"
 #include "platform/single_instance_lock.h"
 #include "render/renderer.h"
@@ -20,6 +21,7 @@ struct LibraryState {
   std::unique_ptr<SingleInstanceLock> lock;
   std::unique_ptr<PlatformSession> session;  // null before start, after the end, or refused
   std::unique_ptr<Renderer> renderer;        // null while graphics is stopped or unsupported
+  std::unique_ptr<BakeScheduler> bakes;      // the models' physics bakes while the library runs
   ModelTable models;
   CameraState camera = DefaultCamera(kScreenWidth, kScreenHeight);
   bool missingRendererLogged = false;

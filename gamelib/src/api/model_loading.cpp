@@ -57,21 +57,30 @@ void LogLoad(const ModelInstance& instance, long long milliseconds) {
 }  // namespace
 
 std::shared_ptr<const MotionClip> WithBakedPhysics(const std::shared_ptr<const ModelData>& model,
-                                                   std::shared_ptr<const MotionClip> bound) {
+                                                   std::shared_ptr<const MotionClip> bound,
+                                                   BakeScheduler* bakes) {
   if (!bound || model->rigidBodies.empty()) return bound;
   std::string failure;
-  std::shared_ptr<const BakedPhysics> physics = BakePhysics(model, bound, failure);
-  if (!physics) {
+  std::unique_ptr<PhysicsBake> bake = PhysicsBake::Prepare(model, bound, failure);
+  if (!bake) {
     // An empty reason means there is nothing to simulate (every body follows its bone).
     if (!failure.empty()) LogLine("physics not baked into a motion: " + failure);
     return bound;
+  }
+  std::shared_ptr<const BakedPhysics> physics;
+  if (bakes != nullptr) {
+    physics = bakes->Submit(std::move(bake));
+  } else if (bake->Run([] { return true; }) == PhysicsBake::Outcome::Finished) {
+    physics = bake->Record();
+  } else {
+    return bound;  // the divergence is logged
   }
   auto clip = std::make_shared<MotionClip>(*bound);
   clip->physics = std::move(physics);
   return clip;
 }
 
-std::unique_ptr<ModelInstance> LoadModelInstance(const char* path) {
+std::unique_ptr<ModelInstance> LoadModelInstance(const char* path, BakeScheduler* bakes) {
   const auto start = std::chrono::steady_clock::now();
   if (path == nullptr) {
     LogLine("model load failed: no path given");
@@ -90,7 +99,8 @@ std::unique_ptr<ModelInstance> LoadModelInstance(const char* path) {
   auto instance = std::make_unique<ModelInstance>();
   instance->ownClips.resize(motions.size());
   const auto bindMotion = [&](size_t k) {
-    if (motions[k]) instance->ownClips[k] = WithBakedPhysics(model, BindMotion(*model, motions[k]));
+    if (motions[k])
+      instance->ownClips[k] = WithBakedPhysics(model, BindMotion(*model, motions[k]), bakes);
   };
   std::thread textures;
   try {
@@ -98,7 +108,14 @@ std::unique_ptr<ModelInstance> LoadModelInstance(const char* path) {
   } catch (const std::system_error&) {
     DecodeTextures(*asset);
   }
-  RunOnWorkers(motions.size(), bindMotion);
+  if (bakes != nullptr) {
+    for (size_t k = 0; k < motions.size(); ++k) bindMotion(k);
+    // The model can be drawn once every motion's first frame is baked.
+    for (const std::shared_ptr<const MotionClip>& clip : instance->ownClips)
+      if (clip && clip->physics) clip->physics->progress.WaitFor(0);
+  } else {
+    RunOnWorkers(motions.size(), bindMotion);
+  }
   if (textures.joinable()) textures.join();
 
   instance->asset = asset;

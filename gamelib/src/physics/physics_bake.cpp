@@ -1,6 +1,5 @@
 #include "physics/physics_bake.h"
 
-#include <chrono>
 #include <cmath>
 #include <iomanip>
 #include <span>
@@ -40,24 +39,17 @@ class AnimatedGlobals {
   int slot_;
 };
 
-// The recorded pass starts from where the first pass ended, but need not end there again. Over
-// the last `tailFrames` frames the record fades from its own bodies into the first pass's (same
-// frames, same motion), whose end is where the record's frame 0 continues from.
-void FadeIntoFirstPass(std::span<const BakedTransform> firstPassTail, uint32_t tailFrames,
-                       BakedPhysics& record) {
-  const size_t bones = record.bones.size();
-  const uint32_t last = record.sampleCount - 1;
-  for (uint32_t k = 1; k <= tailFrames; ++k) {
-    const float x = static_cast<float>(k) / static_cast<float>(tailFrames);
-    const float w = x * x * (3.0f - 2.0f * x);
-    const size_t recorded = (last - tailFrames + k) * bones;
-    const size_t first = (k - 1) * bones;
-    for (size_t i = 0; i < bones; ++i) {
-      BakedTransform& sample = record.samples[recorded + i];
-      const BakedTransform& target = firstPassTail[first + i];
-      sample.translation = glm::mix(sample.translation, target.translation, w);
-      sample.rotation = glm::slerp(sample.rotation, target.rotation, w);
-    }
+// Over the last `tailFrames` frames the record fades from its own bodies into the first pass's
+// (same frames, same motion), whose end is where the record's frame 0 continues from. `k` counts
+// those frames from 1 to `tailFrames`; `firstPass` is the first pass's sample of the same frame.
+void FadeIntoFirstPass(std::span<const BakedTransform> firstPass, uint32_t k, uint32_t tailFrames,
+                       std::span<BakedTransform> recorded) {
+  const float x = static_cast<float>(k) / static_cast<float>(tailFrames);
+  const float w = x * x * (3.0f - 2.0f * x);
+  for (size_t i = 0; i < recorded.size(); ++i) {
+    BakedTransform& sample = recorded[i];
+    sample.translation = glm::mix(sample.translation, firstPass[i].translation, w);
+    sample.rotation = glm::slerp(sample.rotation, firstPass[i].rotation, w);
   }
 }
 
@@ -71,9 +63,9 @@ void StepFrame(PhysicsWorld& world, const std::vector<glm::mat4>& next) {
 
 }  // namespace
 
-std::shared_ptr<const BakedPhysics> BakePhysics(std::shared_ptr<const ModelData> model,
-                                                std::shared_ptr<const MotionClip> clip,
-                                                std::string& failure) {
+std::unique_ptr<PhysicsBake> PhysicsBake::Prepare(std::shared_ptr<const ModelData> model,
+                                                  std::shared_ptr<const MotionClip> clip,
+                                                  std::string& failure) {
   failure.clear();
   if (!model || model->rigidBodies.empty()) return nullptr;
   if (!clip || !clip->motion) {
@@ -87,7 +79,6 @@ std::shared_ptr<const BakedPhysics> BakePhysics(std::shared_ptr<const ModelData>
     failure = out.str();
     return nullptr;
   }
-  const auto start = std::chrono::steady_clock::now();
   std::unique_ptr<PhysicsWorld> world = PhysicsWorld::Create(*model, failure);
   if (!world) return nullptr;
   if (world->DrivenBones().empty()) return nullptr;  // every body only follows its bone
@@ -99,61 +90,115 @@ std::shared_ptr<const BakedPhysics> BakePhysics(std::shared_ptr<const ModelData>
     return nullptr;
   }
 
+  std::unique_ptr<PhysicsBake> bake(new PhysicsBake());
   if (clip->physics) {  // the animator must see the motion alone
     auto bare = std::make_shared<MotionClip>(*clip);
     bare->physics = nullptr;
     clip = std::move(bare);
   }
-  AnimatedGlobals animated(model, clip);
+  bake->model_ = std::move(model);
+  bake->clip_ = std::move(clip);
+  bake->frames_ = frames;
+  bake->bodies_ = world->BodyCount();
   auto record = std::make_shared<BakedPhysics>();
   for (const PhysicsWorld::DrivenBone& driven : world->DrivenBones())
     record->bones.push_back(driven.bone);
   record->framesPerSample = 1.0f;
   record->sampleCount = frames + 1;
-  record->samples.reserve((size_t{frames} + 1) * bones);
+  record->samples.resize((size_t{frames} + 1) * bones);
+  bake->record_ = std::move(record);
+  return bake;
+}
+
+PhysicsBake::Outcome PhysicsBake::Run(const std::function<bool()>& keepGoing) {
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome outcome = Simulate(keepGoing);
+  spent_ += std::chrono::steady_clock::now() - start;
+  ++runs_;
+  if (outcome == Outcome::Diverged) {
+    record_->progress.Stop();
+    LogLine("physics not baked into a motion of " + model_->name + ": the simulation diverged");
+  } else if (outcome == Outcome::Finished) {
+    std::ostringstream line;
+    line << "physics: baked " << model_->name << ": " << frames_ << " frames, " << bodies_
+         << " rigid bodies, " << record_->bones.size() << " bones, "
+         << std::chrono::duration_cast<std::chrono::milliseconds>(spent_).count() << " ms";
+    if (runs_ > 1) line << " in " << runs_ << " runs";
+    LogLine(line.str());
+  }
+  return outcome;
+}
+
+PhysicsBake::Outcome PhysicsBake::Simulate(const std::function<bool()>& keepGoing) {
+  std::string failure;
+  std::unique_ptr<PhysicsWorld> world = PhysicsWorld::Create(*model_, failure);
+  if (!world) return Outcome::Diverged;  // built once in Prepare; the same data builds again
+  BakedPhysics& record = *record_;
+  const size_t bones = record.bones.size();
+  const auto frameSamples = [&](uint32_t frame) {
+    return std::span<BakedTransform>(record.samples).subspan(frame * bones, bones);
+  };
+  const uint32_t published = record.progress.Ready();
+  AnimatedGlobals animated(model_, clip_);
 
   // Settle where the unrecorded pass starts, so nothing is seen falling from the bind pose.
-  const uint32_t warmUpStart = frames > kWarmUpFrames ? frames - kWarmUpFrames : 0;
+  const uint32_t warmUpStart = frames_ > kWarmUpFrames ? frames_ - kWarmUpFrames : 0;
   world->Reset(animated.At(warmUpStart));
   world->SetSettling(true);
   for (int i = 0; i < kSettleSteps; ++i) world->Step(1.0f, kSubStep);
   world->SetSettling(false);
 
-  PoseRecorder recorder(*model, *world);
-  bool finite = true;
-  if (frames == 0) {
-    finite = recorder.Record(animated.At(0), record->samples);
-  } else {
-    // An unrecorded pass up to the end, so the recorded one starts where the loop comes back
-    // from the motion's last frame; its frames are kept for the fade at the record's end.
-    std::vector<BakedTransform> firstPassTail;
-    firstPassTail.reserve(size_t{frames - warmUpStart} * bones);
-    for (uint32_t f = warmUpStart + 1; f <= frames && finite; ++f) {
-      const std::vector<glm::mat4>& pose = animated.At(f);
-      StepFrame(*world, pose);
-      finite = recorder.Record(pose, firstPassTail);
-    }
-    const std::vector<glm::mat4> last = animated.At(frames);
-    world->Jump(last, animated.At(0));
-    for (uint32_t f = 0; f <= frames && finite; ++f) {
-      const std::vector<glm::mat4>& pose = animated.At(f);
-      if (f > 0) StepFrame(*world, pose);
-      finite = recorder.Record(pose, record->samples);
-    }
-    if (finite) FadeIntoFirstPass(firstPassTail, frames - warmUpStart, *record);
+  PoseRecorder recorder(*model_, *world);
+  if (frames_ == 0) {
+    if (published == 0 && !recorder.Record(animated.At(0), frameSamples(0)))
+      return Outcome::Diverged;
+    record.progress.Publish(1);
+    return Outcome::Finished;
   }
-  if (!finite) {
+
+  // An unrecorded pass up to the end, so the recorded one starts where the loop comes back
+  // from the motion's last frame; its frames are kept for the fade at the record's end.
+  const uint32_t tailFrames = frames_ - warmUpStart;
+  std::vector<BakedTransform> firstPassTail(size_t{tailFrames} * bones);
+  for (uint32_t f = warmUpStart + 1; f <= frames_; ++f) {
+    const std::vector<glm::mat4>& pose = animated.At(f);
+    StepFrame(*world, pose);
+    const size_t k = f - warmUpStart - 1;
+    if (!recorder.Record(pose, std::span(firstPassTail).subspan(k * bones, bones)))
+      return Outcome::Diverged;
+    if (!keepGoing()) return Outcome::Paused;
+  }
+  const std::vector<glm::mat4> last = animated.At(frames_);
+  world->Jump(last, animated.At(0));
+  for (uint32_t f = 0; f <= frames_; ++f) {
+    const std::vector<glm::mat4>& pose = animated.At(f);
+    if (f > 0) StepFrame(*world, pose);
+    if (f >= published) {
+      const std::span<BakedTransform> samples = frameSamples(f);
+      if (!recorder.Record(pose, samples)) return Outcome::Diverged;
+      if (f > frames_ - tailFrames) {
+        const uint32_t k = f - (frames_ - tailFrames);
+        FadeIntoFirstPass(std::span(firstPassTail).subspan((k - 1) * bones, bones), k, tailFrames,
+                          samples);
+      }
+      record.progress.Publish(f + 1);
+    }
+    if (f < frames_ && !keepGoing()) return Outcome::Paused;
+  }
+  return Outcome::Finished;
+}
+
+std::shared_ptr<const BakedPhysics> BakePhysics(std::shared_ptr<const ModelData> model,
+                                                std::shared_ptr<const MotionClip> clip,
+                                                std::string& failure) {
+  std::unique_ptr<PhysicsBake> bake =
+      PhysicsBake::Prepare(std::move(model), std::move(clip), failure);
+  if (!bake) return nullptr;
+  if (bake->Run([] { return true; }) != PhysicsBake::Outcome::Finished) {
     failure = "the simulation diverged";
     return nullptr;
   }
-  const auto elapsed =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-  std::ostringstream line;
-  line << "physics: baked " << model->name << ": " << frames << " frames, " << world->BodyCount()
-       << " rigid bodies, " << bones << " bones, "
-       << static_cast<long long>(std::lround(elapsed.count())) << " ms";
-  LogLine(line.str());
-  return record;
+  return bake->Record();
 }
 
 }  // namespace gamelib

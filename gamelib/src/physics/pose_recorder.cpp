@@ -37,8 +37,7 @@ PoseRecorder::PoseRecorder(const ModelData& model, const PhysicsWorld& world)
   }
 }
 
-bool PoseRecorder::Record(std::span<const glm::mat4> animated,
-                          std::vector<BakedTransform>& samples) {
+bool PoseRecorder::Record(std::span<const glm::mat4> animated, std::span<BakedTransform> samples) {
   globals_.assign(animated.begin(), animated.end());
   const std::vector<PhysicsWorld::DrivenBone>& driven = world_.DrivenBones();
   for (size_t bone : order_) {
@@ -58,13 +57,12 @@ bool PoseRecorder::Record(std::span<const glm::mat4> animated,
     if (d.keepsTranslation) global[3] = parentGlobal * local[3];
     globals_[bone] = global;
   }
-  for (const PhysicsWorld::DrivenBone& d : driven) {
-    const glm::mat4& global = globals_[static_cast<size_t>(d.bone)];
-    BakedTransform sample;
+  for (size_t i = 0; i < driven.size(); ++i) {
+    const glm::mat4& global = globals_[static_cast<size_t>(driven[i].bone)];
+    BakedTransform& sample = samples[i];
     sample.translation = glm::vec3(global[3]);
     sample.rotation = glm::normalize(glm::quat_cast(glm::mat3(global)));
     if (!Finite(sample)) return false;
-    samples.push_back(sample);
   }
   return true;
 }

@@ -19,9 +19,9 @@ class PoseRecorder {
  public:
   PoseRecorder(const ModelData& model, const PhysicsWorld& world);
 
-  // Appends one transform per driven bone, in the world's order, for the current body poses and
+  // Writes one transform per driven bone, in the world's order, for the current body poses and
   // the frame's animated globals. False when any of them is not finite.
-  bool Record(std::span<const glm::mat4> animated, std::vector<BakedTransform>& samples);
+  bool Record(std::span<const glm::mat4> animated, std::span<BakedTransform> samples);
 
  private:
   const ModelData& model_;

@@ -1,0 +1,104 @@
+#include "physics/bake_scheduler.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "core/log.h"
+
+namespace gamelib {
+namespace {
+
+bool Headless(const PhysicsBake& bake) { return bake.Record()->progress.Ready() == 0; }
+bool Awaited(const PhysicsBake& bake) { return bake.Record()->progress.Awaited(); }
+
+}  // namespace
+
+BakeScheduler::BakeScheduler(unsigned threads)
+    : maxThreads_(threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency())) {}
+
+BakeScheduler::~BakeScheduler() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+  for (Entry& entry : entries_) entry.bake->Record()->progress.Stop();
+  if (!entries_.empty())
+    LogLine("physics: " + std::to_string(entries_.size()) + " bakes stopped unfinished");
+}
+
+std::shared_ptr<const BakedPhysics> BakeScheduler::Submit(std::unique_ptr<PhysicsBake> bake) {
+  std::shared_ptr<const BakedPhysics> record = bake->Record();
+  std::unique_lock lock(mutex_);
+  entries_.push_back({std::move(bake)});
+  if (idle_ == 0 && workers_.size() < maxThreads_) {
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // Fewer workers than asked for; with none at all the bake runs here.
+    }
+  }
+  if (workers_.empty()) {
+    Entry entry = std::move(entries_.back());
+    entries_.pop_back();
+    lock.unlock();
+    entry.bake->Run([] { return true; });
+    return record;
+  }
+  lock.unlock();
+  wake_.notify_one();
+  return record;
+}
+
+BakeScheduler::Entry* BakeScheduler::Next() {
+  Entry* awaited = nullptr;
+  Entry* first = nullptr;
+  for (Entry& entry : entries_) {
+    if (entry.running) continue;
+    if (Headless(*entry.bake)) return &entry;
+    if (!awaited && Awaited(*entry.bake)) awaited = &entry;
+    if (!first) first = &entry;
+  }
+  return awaited ? awaited : first;
+}
+
+bool BakeScheduler::KeepGoing(const Entry& entry) {
+  std::lock_guard lock(mutex_);
+  if (stopping_ || entry.bake->Abandoned()) return false;
+  if (Awaited(*entry.bake)) return true;
+  // Yield to a bake a reader waits for, always; to a bake that has no frame yet, only when this
+  // run has published its own first frame and started from nothing itself (so giving up costs
+  // little).
+  const bool shortRun = entry.headRun && !Headless(*entry.bake);
+  for (const Entry& other : entries_) {
+    if (other.running) continue;
+    if (Awaited(*other.bake) || (shortRun && Headless(*other.bake))) return false;
+  }
+  return true;
+}
+
+void BakeScheduler::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    Entry* entry = nullptr;
+    ++idle_;
+    wake_.wait(lock, [&] { return stopping_ || (entry = Next()) != nullptr; });
+    --idle_;
+    if (stopping_) return;
+    entry->running = true;
+    entry->headRun = Headless(*entry->bake);
+    lock.unlock();
+    const PhysicsBake::Outcome outcome = entry->bake->Run([&] { return KeepGoing(*entry); });
+    lock.lock();
+    entry->running = false;
+    const bool dropped = outcome == PhysicsBake::Outcome::Paused && entry->bake->Abandoned();
+    if (outcome != PhysicsBake::Outcome::Paused || dropped) {
+      entries_.remove_if([&](const Entry& e) { return &e == entry; });
+    } else {
+      wake_.notify_all();  // paused for more urgent work, which another worker may be waiting for
+    }
+  }
+}
+
+}  // namespace gamelib
