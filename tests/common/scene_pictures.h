@@ -37,6 +37,7 @@ class ScenePictures {
                      std::string& error);
 
   ModelAnimator& Character() { return *characterAnimator_; }
+  const std::shared_ptr<const ModelData>& CharacterModel() const { return character_.asset.model; }
   int CharacterSlot() const { return characterSlot_; }
   const MotionClip& CharacterClip() const { return *characterClip_; }
 

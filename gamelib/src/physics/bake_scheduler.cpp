@@ -52,15 +52,15 @@ std::shared_ptr<const BakedPhysics> BakeScheduler::Submit(std::unique_ptr<Physic
 }
 
 BakeScheduler::Entry* BakeScheduler::Next() {
-  Entry* awaited = nullptr;
+  Entry* headless = nullptr;
   Entry* first = nullptr;
   for (Entry& entry : entries_) {
     if (entry.running) continue;
-    if (Headless(*entry.bake)) return &entry;
-    if (!awaited && Awaited(*entry.bake)) awaited = &entry;
+    if (Awaited(*entry.bake)) return &entry;
+    if (!headless && Headless(*entry.bake)) headless = &entry;
     if (!first) first = &entry;
   }
-  return awaited ? awaited : first;
+  return headless ? headless : first;
 }
 
 bool BakeScheduler::KeepGoing(const Entry& entry) {

@@ -2,8 +2,8 @@
 //
 // Bakes are submitted as motions load and run in the background; their records fill from frame
 // 0 on (see PhysicsBake). Each worker holds at most one Bullet world at a time. Work is taken in
-// this order: a bake with no frame published yet (so every motion can show its frame 0 soon),
-// then a bake whose record a reader is waiting for, then the rest in the order submitted. A run
+// this order: a bake whose record a reader is waiting for, then a bake with no frame published
+// yet (so every motion can show its frame 0 soon), then the rest in the order submitted. A run
 // gives its worker up after a frame when more urgent work is queued and the run is not itself
 // awaited; it goes on later from where it stopped (its world is rebuilt and its frames
 // simulated again, not rewritten). A bake nobody holds the record of any more is dropped.
