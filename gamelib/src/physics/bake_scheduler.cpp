@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <system_error>
 
-#include "core/log.h"
-
 namespace gamelib {
 namespace {
 
@@ -23,9 +21,7 @@ BakeScheduler::~BakeScheduler() {
   }
   wake_.notify_all();
   for (std::thread& worker : workers_) worker.join();
-  for (Entry& entry : entries_) entry.bake->Record()->progress.Stop();
-  if (!entries_.empty())
-    LogLine("physics: " + std::to_string(entries_.size()) + " bakes stopped unfinished");
+  for (Entry& entry : entries_) entry.bake->Stop();
 }
 
 std::shared_ptr<const BakedPhysics> BakeScheduler::Submit(std::unique_ptr<PhysicsBake> bake) {

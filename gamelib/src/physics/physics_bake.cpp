@@ -129,6 +129,12 @@ PhysicsBake::Outcome PhysicsBake::Run(const std::function<bool()>& keepGoing) {
   return outcome;
 }
 
+void PhysicsBake::Stop() {
+  record_->progress.Stop();
+  LogLine("physics: bake of " + model_->name + " stopped unfinished at frame " +
+          std::to_string(record_->progress.Ready()) + " of " + std::to_string(frames_));
+}
+
 PhysicsBake::Outcome PhysicsBake::Simulate(const std::function<bool()>& keepGoing) {
   std::string failure;
   std::unique_ptr<PhysicsWorld> world = PhysicsWorld::Create(*model_, failure);

@@ -40,6 +40,8 @@ class PhysicsBake {
   // When finished, logs the bake and its cost; when the simulation diverges, stops the record
   // (readers then ignore it) and logs why.
   Outcome Run(const std::function<bool()>& keepGoing);
+  // Gives up before the end: the record stops (readers then ignore it); logged.
+  void Stop();
 
  private:
   PhysicsBake() = default;
