@@ -1,8 +1,12 @@
 // Baking cost on the real models: how many times faster than real time a bake runs on one core,
 // how many bytes its record takes per physics bone per recorded frame, what one simulation step
-// costs, and how long the whole load of a model with all its motions takes (every core).
+// costs, how long the whole load of a model with all its motions takes (every core), how long
+// the load takes to return with the bakes running ahead of the play head against finished
+// before it returns (Gene with a four-minute motion and with a real ten-second one), and the
+// peak memory of a process that loads Gene with her six motions and bakes them all.
 // Needs GAMELIB_MODELS; without it the benchmarks are skipped.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,8 +20,10 @@
 
 #include "anim/motion_clip.h"
 #include "api/model_loading.h"
+#include "common/repeated_motion.h"
 #include "core/log.h"
 #include "formats/readers.h"
+#include "formats/writers.h"
 #include "physics/physics_bake.h"
 #include "physics/physics_world.h"
 
@@ -112,7 +118,8 @@ std::filesystem::path SceneFolder(const std::filesystem::path& modelFolder,
 bool AllMotionsBaked(const gamelib::ModelInstance* instance, size_t motions) {
   if (instance == nullptr || instance->ownClips.size() != motions) return false;
   for (const auto& clip : instance->ownClips)
-    if (!clip || !clip->physics) return false;
+    if (!clip || !clip->physics || !clip->physics->progress.WaitFor(clip->physics->sampleCount - 1))
+      return false;
   return true;
 }
 
@@ -128,6 +135,80 @@ void LoadWithMotions(benchmark::State& state, std::filesystem::path modelFolder,
       break;
     }
   }
+  std::filesystem::remove_all(folder);
+}
+
+// Until the load returns: with the bakes running ahead of the play head (`ahead`), once every
+// motion's frame 0 is baked; without, once every bake is finished. Each iteration's bakes are
+// finished (outside the timing) before the next load, so loads do not compete with old bakes.
+void LoadUntilReturn(benchmark::State& state, std::filesystem::path modelFolder,
+                     std::string modelFile, std::vector<std::filesystem::path> motions,
+                     bool ahead) {
+  const std::filesystem::path folder = SceneFolder(modelFolder, modelFile, motions);
+  const std::string path = (folder / modelFile).string();
+  for (auto _ : state) {
+    gamelib::BakeScheduler bakes;
+    std::unique_ptr<gamelib::ModelInstance> instance =
+        gamelib::LoadModelInstance(path.c_str(), ahead ? &bakes : nullptr);
+    state.PauseTiming();
+    if (!AllMotionsBaked(instance.get(), motions.size())) {
+      state.SkipWithError("the model does not load with every motion baked");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// `times` copies of a real motion back to back, written with our VMD writer beside the bench.
+std::filesystem::path RepeatedMotionFile(const std::filesystem::path& motion, uint32_t times) {
+  gamelib::MotionData data;
+  gamelib::ReadError error;
+  if (!gamelib::ReadVmd(FileBytes(motion), data, error)) return {};
+  const std::vector<uint8_t> bytes =
+      gamelib::WriteVmd(gamelib::testing::RepeatedMotion(data, times));
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("physics_bench_" + std::to_string(getpid()) + "_" +
+                                      std::to_string(times) + "x_" + motion.filename().string());
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  return file;
+}
+
+constexpr const char* kPeakRssFlag = "--peak-rss-of-load";
+
+// In a fresh process (this program run with kPeakRssFlag): load the model with its motions,
+// bake them all (ahead of the play head or before the load returns), report the peak RSS.
+int ReportPeakRss(const char* modelPath, bool ahead) {
+  {
+    gamelib::BakeScheduler bakes;
+    std::unique_ptr<gamelib::ModelInstance> instance =
+        gamelib::LoadModelInstance(modelPath, ahead ? &bakes : nullptr);
+    if (!instance || !AllMotionsBaked(instance.get(), instance->ownClips.size())) return 1;
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%ld\n", usage.ru_maxrss);
+  return 0;
+}
+
+void PeakRss(benchmark::State& state, std::filesystem::path modelFolder, std::string modelFile,
+             std::vector<std::filesystem::path> motions, bool ahead) {
+  const std::filesystem::path folder = SceneFolder(modelFolder, modelFile, motions);
+  const std::string command = "/proc/" + std::to_string(getpid()) + "/exe " + kPeakRssFlag + " " +
+                              (folder / modelFile).string() + (ahead ? " ahead" : " finished");
+  double kib = 0;
+  for (auto _ : state) {
+    std::FILE* child = popen(command.c_str(), "r");
+    long value = 0;
+    if (child == nullptr || std::fscanf(child, "%ld", &value) != 1 || pclose(child) != 0) {
+      state.SkipWithError("the load in a fresh process failed");
+      break;
+    }
+    kib = static_cast<double>(value);
+  }
+  state.counters["peak_rss_MiB"] = kib / 1024.0;
   std::filesystem::remove_all(folder);
 }
 
@@ -155,17 +236,39 @@ void RegisterModel(const std::filesystem::path& models, const std::string& name,
 
 int main(int argc, char** argv) {
   gamelib::SetLogToStderr(false);
+  if (argc == 4 && std::string(argv[1]) == kPeakRssFlag)
+    return ReportPeakRss(argv[2], std::string(argv[3]) == "ahead");
+  std::filesystem::path fourMinutes;
   if (const char* models = std::getenv("GAMELIB_MODELS")) {
     RegisterModel(models, "Gene", "gene_light/Gene_light.pmx", "gene_light/motion");
     RegisterModel(models, "Mei", "mei/mei.pmd", "mei/motion");
     const std::filesystem::path gene = std::filesystem::path(models) / "gene_light";
+    const std::vector<std::filesystem::path> six = MotionsIn(gene / "motion");
     benchmark::RegisterBenchmark("Load/Gene/six_motions_with_textures", LoadWithMotions, gene,
-                                 std::string("Gene_light.pmx"), MotionsIn(gene / "motion"))
+                                 std::string("Gene_light.pmx"), six)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    const std::filesystem::path tenSeconds = gene / "motion" / "22_apology.vmd";
+    fourMinutes = RepeatedMotionFile(tenSeconds, 24);
+    for (const bool ahead : {true, false}) {
+      const std::string mode = ahead ? "/bakes_ahead" : "/bakes_finished";
+      for (const auto& [name, motion] : {std::pair{"10s", tenSeconds}, {"4min", fourMinutes}}) {
+        benchmark::RegisterBenchmark(("UntilLoadReturns/Gene/" + std::string(name) + mode).c_str(),
+                                     LoadUntilReturn, gene, std::string("Gene_light.pmx"),
+                                     std::vector{motion}, ahead)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
+      benchmark::RegisterBenchmark(("PeakRss/Gene/six_motions" + mode).c_str(), PeakRss, gene,
+                                   std::string("Gene_light.pmx"), six, ahead)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Iterations(3);
+    }
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (!fourMinutes.empty()) std::filesystem::remove(fourMinutes);
   return 0;
 }

@@ -31,6 +31,17 @@ constexpr int kSolverIterations = 5;
 // Damping while settling: velocities shrink to 1/10000 per second, which brings a swinging
 // chain of any usual length to rest within a second or two.
 constexpr float kSettlingDamping = 0.9999f;
+// Contacts and collision algorithms a world keeps ready: a model's bodies touch in a few hundred
+// pairs at most, and Bullet allocates beyond its pools when they run out. Its default of 4096 of
+// each costs a few MiB per world, touched when it is built.
+constexpr int kPooledContacts = 256;
+
+btDefaultCollisionConstructionInfo CollisionPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kPooledContacts;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledContacts;
+  return info;
+}
 
 std::unique_ptr<btCollisionShape> MakeShape(const RigidBody& body) {
   switch (body.shape) {
@@ -84,7 +95,7 @@ struct PhysicsWorld::Bullet {
     btTransform from, to;  // kinematic targets being blended
   };
 
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{CollisionPools()};
   btCollisionDispatcher dispatcher{&configuration};
   MovingPairFilter pairFilter;  // outlives the broadphase's pair cache
   btDbvtBroadphase broadphase;
