@@ -15,7 +15,10 @@ namespace {
 
 constexpr float kSubStep = 1.0f / 120.0f;
 constexpr int kSubStepsPerFrame = 4;  // motion frames are 1/30 s
-constexpr int kSettleSteps = 180;     // 1.5 s at rest in the starting pose, heavily damped
+// 1.5 s at rest in the starting pose, heavily damped: nothing swings, so steps twice as long as
+// the motion's hold the joints as well.
+constexpr float kSettleStep = 2.0f * kSubStep;
+constexpr int kSettleSteps = 90;
 // The pass before the recorded one need not start at frame 0: how the bodies move at the end of
 // the motion depends mostly on its last seconds, damping having worn off what came before, and
 // the record fades into this pass over these frames anyway.
@@ -151,7 +154,7 @@ PhysicsBake::Outcome PhysicsBake::Simulate(const std::function<bool()>& keepGoin
   const uint32_t warmUpStart = frames_ > kWarmUpFrames ? frames_ - kWarmUpFrames : 0;
   world->Reset(animated.At(warmUpStart));
   world->SetSettling(true);
-  for (int i = 0; i < kSettleSteps; ++i) world->Step(1.0f, kSubStep);
+  for (int i = 0; i < kSettleSteps; ++i) world->Step(1.0f, kSettleStep);
   world->SetSettling(false);
 
   PoseRecorder recorder(*model_, *world);

@@ -1,5 +1,6 @@
 #include "physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -127,6 +128,9 @@ std::unique_ptr<PhysicsWorld> PhysicsWorld::Create(const ModelData& model, std::
   Bullet& b = *result->bullet_;
   b.world.setGravity(btVector3(0, kGravity, 0));
   b.world.getSolverInfo().m_numIterations = kSolverIterations;
+  // One solver call for all the bodies rather than one per group of touching or joined ones:
+  // a model's groups are small, and each call has its own setup cost.
+  b.world.getSimulationIslandManager()->setSplitIslands(false);
   b.world.getPairCache()->setOverlapFilterCallback(&b.pairFilter);
 
   btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &b.groundShape);
