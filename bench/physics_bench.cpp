@@ -147,11 +147,15 @@ void LoadUntilReturn(benchmark::State& state, std::filesystem::path modelFolder,
   const std::filesystem::path folder = SceneFolder(modelFolder, modelFile, motions);
   const std::string path = (folder / modelFile).string();
   for (auto _ : state) {
-    gamelib::BakeScheduler bakes;
+    auto bakes = std::make_unique<gamelib::BakeScheduler>();
     std::unique_ptr<gamelib::ModelInstance> instance =
-        gamelib::LoadModelInstance(path.c_str(), ahead ? &bakes : nullptr);
+        gamelib::LoadModelInstance(path.c_str(), ahead ? bakes.get() : nullptr);
+    if (instance) gamelib::WaitForFirstFrames(*instance);
     state.PauseTiming();
-    if (!AllMotionsBaked(instance.get(), motions.size())) {
+    const bool baked = AllMotionsBaked(instance.get(), motions.size());
+    instance.reset();
+    bakes.reset();
+    if (!baked) {
       state.SkipWithError("the model does not load with every motion baked");
       break;
     }

@@ -31,7 +31,8 @@ int LoadModel(const char* path) {
   if (!library.session) return -1;
   std::unique_ptr<ModelInstance> model = LoadModelInstance(path, library.bakes.get());
   if (!model) return -1;
-  UploadModel(library, *model);
+  UploadModel(library, *model);  // while the first frames of its motions are baked
+  WaitForFirstFrames(*model);
   return library.models.Add(std::move(model));
 }
 

@@ -80,6 +80,11 @@ std::shared_ptr<const MotionClip> WithBakedPhysics(const std::shared_ptr<const M
   return clip;
 }
 
+void WaitForFirstFrames(const ModelInstance& instance) {
+  for (const std::shared_ptr<const MotionClip>& clip : instance.ownClips)
+    if (clip && clip->physics) clip->physics->progress.WaitFor(0);
+}
+
 std::unique_ptr<ModelInstance> LoadModelInstance(const char* path, BakeScheduler* bakes) {
   const auto start = std::chrono::steady_clock::now();
   if (path == nullptr) {
@@ -110,9 +115,6 @@ std::unique_ptr<ModelInstance> LoadModelInstance(const char* path, BakeScheduler
   }
   if (bakes != nullptr) {
     for (size_t k = 0; k < motions.size(); ++k) bindMotion(k);
-    // The model can be drawn once every motion's first frame is baked.
-    for (const std::shared_ptr<const MotionClip>& clip : instance->ownClips)
-      if (clip && clip->physics) clip->physics->progress.WaitFor(0);
   } else {
     RunOnWorkers(motions.size(), bindMotion);
   }

@@ -2,9 +2,10 @@
 // (one thread) and each motion bound to it with its physics baked in. Logs the load: path,
 // counts, time taken, missing textures, or why it failed.
 //
-// With a BakeScheduler the bakes run ahead of the play head: the load returns once frame 0 of
-// every motion is baked, and a pose asked for a later time waits for that frame. Without one,
-// every bake is finished before the load returns (on worker threads). The poses are the same.
+// With a BakeScheduler the bakes run ahead of the play head: the load returns as soon as they
+// are started, WaitForFirstFrames waits until frame 0 of every motion is baked, and a pose asked
+// for a later time waits for that frame. Without one, every bake is finished before the load
+// returns (on worker threads). The poses are the same.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,8 @@ namespace gamelib {
 // `path`: a narrow string in the library's code page, relative to the current directory.
 // nullptr when the model cannot be loaded. No GPU upload happens here.
 std::unique_ptr<ModelInstance> LoadModelInstance(const char* path, BakeScheduler* bakes = nullptr);
+// Until the first frame of every motion of the model is baked (or its bake failed).
+void WaitForFirstFrames(const ModelInstance& instance);
 
 // `bound` (a motion bound to `model`) with the model's rigid-body physics baked in (baking on
 // `bakes` when given), or `bound` itself when the model has none or the bake fails (logged).
