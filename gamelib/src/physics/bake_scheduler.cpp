@@ -28,7 +28,11 @@ std::shared_ptr<const BakedPhysics> BakeScheduler::Submit(std::unique_ptr<Physic
   std::shared_ptr<const BakedPhysics> record = bake->Record();
   std::unique_lock lock(mutex_);
   entries_.push_back({std::move(bake)});
-  if (idle_ == 0 && workers_.size() < maxThreads_) {
+  // A new worker unless an idle one is left for this bake (idle workers woken for bakes queued
+  // just before have not taken them yet).
+  const auto queued = static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.running; }));
+  if (idle_ < queued && workers_.size() < maxThreads_) {
     try {
       workers_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
