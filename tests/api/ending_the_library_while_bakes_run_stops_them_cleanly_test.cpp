@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "common/fixtures.h"
 #include "common/repeated_motion.h"
@@ -21,7 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// After one thread has come and gone, so helper threads a runtime starts with the first one
+// (a sanitizer's) are counted on both sides.
 size_t ThreadsOfThisProcess() {
+  std::thread([] {}).join();
   size_t count = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
   return count;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "common/fixtures.h"
 #include "common/repeated_motion.h"
@@ -15,7 +16,10 @@
 namespace gamelib::testing {
 namespace {
 
+// After one thread has come and gone, so helper threads a runtime starts with the first one
+// (a sanitizer's) are counted on both sides.
 size_t ThreadsOfThisProcess() {
+  std::thread([] {}).join();
   size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
     ++count;
