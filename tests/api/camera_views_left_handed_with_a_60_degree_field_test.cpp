@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "api/camera.h"
 
@@ -31,7 +32,7 @@ TEST(Camera, FieldOfViewAspectAndDepthRangeMeetTheFrustumsEdges) {
   ASSERT_TRUE(PlaceCamera(camera, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}));
   ASSERT_TRUE(SetClipRange(camera, 2.0f, 50.0f, 640, 480));
   const float d = 10.0f;
-  const float halfHeight = d * std::tan(static_cast<float>(M_PI) / 6.0f);
+  const float halfHeight = d * std::tan(std::numbers::pi_v<float> / 6.0f);
   const glm::vec3 corner = Project(camera, {halfHeight * 4.0f / 3.0f, halfHeight, d});
   EXPECT_NEAR(corner.x, 1.0f, 1e-5f);
   EXPECT_NEAR(corner.y, 1.0f, 1e-5f);

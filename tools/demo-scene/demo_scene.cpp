@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "character_model.h"
+#include "core/utf8_path.h"
 #include "dance_motion.h"
 #include "formats/writers.h"
 #include "stage_model.h"
@@ -32,7 +33,7 @@ std::vector<SceneFile> BuildDemoScene() {
 bool WriteSceneFiles(const std::filesystem::path& folder, const std::vector<SceneFile>& files,
                      std::string& error) {
   for (const SceneFile& file : files) {
-    const std::filesystem::path path = folder / std::filesystem::path(file.path);
+    const std::filesystem::path path = folder / PathFromUtf8(file.path);
     std::error_code code;
     std::filesystem::create_directories(path.parent_path(), code);
     if (code) {

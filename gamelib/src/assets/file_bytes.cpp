@@ -4,6 +4,8 @@
 #include <memory>
 #include <system_error>
 
+#include "os/file_open.h"
+
 namespace gamelib {
 
 bool ReadFileBytes(const std::filesystem::path& file, uintmax_t maxBytes,
@@ -18,8 +20,7 @@ bool ReadFileBytes(const std::filesystem::path& file, uintmax_t maxBytes,
     error = "is larger than " + std::to_string(maxBytes) + " bytes";
     return false;
   }
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                               &std::fclose);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(OpenFile(file, "rb"), &std::fclose);
   if (!stream) {
     error = "cannot be opened";
     return false;

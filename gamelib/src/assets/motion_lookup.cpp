@@ -5,6 +5,7 @@
 
 #include "assets/ascii_case.h"
 #include "assets/model_loader.h"
+#include "core/utf8_path.h"
 
 namespace gamelib {
 namespace fs = std::filesystem;
@@ -18,13 +19,13 @@ std::vector<std::string> ListFiles(const fs::path& folder) {
   fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error);
   for (; !error && it != fs::directory_iterator(); it.increment(error)) {
     std::error_code typeError;
-    if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
+    if (it->is_regular_file(typeError)) names.push_back(Utf8FromPath(it->path().filename()));
   }
   return names;
 }
 
 std::string NameWithoutLastExtension(const fs::path& file) {
-  const std::string name = file.filename().string();
+  const std::string name = Utf8FromPath(file.filename());
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
@@ -55,7 +56,7 @@ std::vector<fs::path> FindMotionsBeside(const fs::path& modelFile) {
       }
     }
     if (found == nullptr) break;
-    motions.push_back(folder / *found);
+    motions.push_back(folder / PathFromUtf8(*found));
   }
   return motions;
 }

@@ -5,6 +5,7 @@
 
 #include "assets/model_loader.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 
 namespace gamelib {
 
@@ -26,7 +27,7 @@ std::filesystem::path NarrowPathToFileSystem(const char* path, int codePage) {
   // Decoded before splitting: in Shift-JIS, 0x5C is also the second byte of characters like "ソ".
   std::string utf8 = CodePageToUtf8(codePage, path);
   std::replace(utf8.begin(), utf8.end(), '\\', '/');
-  std::filesystem::path result(utf8);
+  std::filesystem::path result = PathFromUtf8(utf8);
   if (result.is_relative()) {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);

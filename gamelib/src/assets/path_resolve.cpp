@@ -5,6 +5,7 @@
 
 #include "assets/ascii_case.h"
 #include "assets/model_loader.h"
+#include "core/utf8_path.h"
 
 namespace gamelib {
 namespace fs = std::filesystem;
@@ -26,7 +27,7 @@ std::optional<std::string> MatchIgnoringCase(const fs::path& directory, const st
   fs::directory_iterator it(directory.empty() ? fs::path(".") : directory, error);
   std::optional<std::string> best;
   for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    std::string candidate = it->path().filename().string();
+    std::string candidate = Utf8FromPath(it->path().filename());
     if (EqualsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best)) {
       best = std::move(candidate);
     }
@@ -40,14 +41,14 @@ std::optional<fs::path> ResolvePathIgnoringCase(const fs::path& path) {
   if (IsRegularFile(path)) return path;
   fs::path resolved = path.root_path();
   for (const fs::path& component : path.relative_path()) {
-    const std::string name = component.string();
+    const std::string name = Utf8FromPath(component);
     if (name.empty() || name == ".") continue;
     fs::path next = resolved / component;
     // ".." is left to the file system, which knows where it leads.
     if (name != ".." && !Exists(next)) {
       const std::optional<std::string> match = MatchIgnoringCase(resolved, name);
       if (!match) return std::nullopt;
-      next = resolved / *match;
+      next = resolved / PathFromUtf8(*match);
     }
     resolved = std::move(next);
   }
@@ -62,7 +63,7 @@ std::optional<fs::path> ResolveModelRelativePath(const fs::path& folder, std::st
   }
   if (relative.empty()) return std::nullopt;
   // An absolute name replaces the folder, as it would on any file system.
-  return ResolvePathIgnoringCase(folder / fs::path(relative));
+  return ResolvePathIgnoringCase(folder / PathFromUtf8(relative));
 }
 
 }  // namespace gamelib

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "os/file_open.h"
+
 namespace gamelib {
 namespace {
 
@@ -25,7 +27,7 @@ bool OpenLogFile(const std::filesystem::path& path) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
   if (state.file != nullptr) std::fclose(state.file);
-  state.file = std::fopen(path.c_str(), "wb");
+  state.file = OpenFile(path, "wb");
   state.start = std::chrono::steady_clock::now();
   return state.file != nullptr;
 }

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "core/log.h"
+#include "os/context_switch.h"
 #include "render/render_settings.h"
 
 namespace gamelib {
@@ -104,6 +105,7 @@ void PlatformSession::StartGraphics() {
     LogLine(std::string("graphics unavailable: no OpenGL 3.3 core context: ") + SDL_GetError());
     return;
   }
+  NoteContextMadeCurrent();
   LogLine("OpenGL renderer: " + GlString(GL_RENDERER) + ", version " + GlString(GL_VERSION));
   if (SDL_GL_SetSwapInterval(1) != 0) {
     LogLine(std::string("vertical sync unavailable: ") + SDL_GetError());

@@ -1,10 +1,12 @@
 // One copy of a GameLib program per user and display.
 //
-// The lock is an flock() on a file named after the user id and the display, in $XDG_RUNTIME_DIR
-// (or /tmp). The kernel drops it when the holder's process ends, however it ends, so a crashed
-// run never blocks the next start.
+// The lock is an exclusive lock on a file named after the user and the display: flock() in
+// $XDG_RUNTIME_DIR (or /tmp) on Linux, LockFileEx in the user's temporary folder on Windows. The
+// system drops it when the holder's process ends, however it ends, so a crashed run never blocks
+// the next start.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,15 +25,17 @@ class SingleInstanceLock {
   SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
  private:
-  explicit SingleInstanceLock(int fd) : fd_(fd) {}
-  int fd_;
+  // The system's handle of the locked file: a descriptor on Linux, a HANDLE on Windows.
+  explicit SingleInstanceLock(std::intptr_t handle) : handle_(handle) {}
+  std::intptr_t handle_;
 };
 
 // "<runtime dir>/gamelib-<uid>-<display>.lock"; characters of the display other than letters,
 // digits, '.' and '-' become '_'.
 std::filesystem::path SingleInstanceLockPath(const std::filesystem::path& runtimeDir, unsigned uid,
                                              std::string_view display);
-// The path for this process: $XDG_RUNTIME_DIR or /tmp, the real user id, $DISPLAY.
+// The path for this process: on Linux $XDG_RUNTIME_DIR or /tmp, the real user id, $DISPLAY; on
+// Windows the user's temporary folder, the session id, "desktop".
 std::filesystem::path DefaultSingleInstanceLockPath();
 
 }  // namespace gamelib

@@ -1,6 +1,5 @@
 #include "render/headless_target.h"
 
-#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -8,32 +7,16 @@
 #include <string>
 
 #include "core/log.h"
+#include "os/offscreen_context.h"
 #include "render/edge_smoothing.h"
 
 namespace gamelib {
 
-struct HeadlessTarget::Egl {
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLContext context = EGL_NO_CONTEXT;
-};
-
 namespace {
 
 bool Fail(const std::string& what) {
-  char code[32];
-  std::snprintf(code, sizeof code, " (EGL error 0x%x)", static_cast<unsigned>(eglGetError()));
-  LogLine("Headless rendering unavailable: " + what + code);
+  LogLine("Headless rendering unavailable: " + what);
   return false;
-}
-
-// The first config that can back an OpenGL context; surfaceless contexts draw only into FBOs,
-// so any surface type will do (the default would ask for windows, which this display lacks).
-EGLConfig ChooseConfig(EGLDisplay display) {
-  const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
-  EGLConfig config = nullptr;
-  EGLint count = 0;
-  if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1) return nullptr;
-  return config;
 }
 
 }  // namespace
@@ -50,37 +33,11 @@ std::unique_ptr<HeadlessTarget> HeadlessTarget::Create(int width, int height, Co
 }
 
 HeadlessTarget::HeadlessTarget(int width, int height, ColorFormat format, bool smoothEdges)
-    : width_(width),
-      height_(height),
-      format_(format),
-      smoothEdges_(smoothEdges),
-      egl_(std::make_unique<Egl>()) {}
+    : width_(width), height_(height), format_(format), smoothEdges_(smoothEdges) {}
 
 bool HeadlessTarget::Init() {
-  if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
-    return Fail("EGL_MESA_platform_surfaceless is missing");
-  }
-  egl_->display =
-      eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (egl_->display == EGL_NO_DISPLAY) return Fail("no surfaceless display");
-  EGLint major = 0;
-  EGLint minor = 0;
-  if (!eglInitialize(egl_->display, &major, &minor)) return Fail("eglInitialize failed");
-  if (!eglBindAPI(EGL_OPENGL_API)) return Fail("OpenGL is not available through EGL");
-  EGLConfig config = ChooseConfig(egl_->display);
-  if (!config) return Fail("no OpenGL config");
-  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                      3,
-                                      EGL_CONTEXT_MINOR_VERSION,
-                                      3,
-                                      EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                      EGL_NONE};
-  egl_->context = eglCreateContext(egl_->display, config, EGL_NO_CONTEXT, contextAttributes);
-  if (egl_->context == EGL_NO_CONTEXT) return Fail("no OpenGL 3.3 core context");
-  if (!eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl_->context)) {
-    return Fail("eglMakeCurrent failed");
-  }
+  context_ = OffscreenContext::Create();
+  if (!context_) return false;
 
   if (smoothEdges_) {
     smoothing_ = EdgeSmoothing::Create();
@@ -142,8 +99,7 @@ unsigned HeadlessTarget::Finished() const {
 }
 
 HeadlessTarget::~HeadlessTarget() {
-  if (egl_->context == EGL_NO_CONTEXT) return;
-  if (eglGetCurrentContext() == egl_->context) {
+  if (context_ && context_->IsCurrent()) {
     glDeleteFramebuffers(1, &framebuffer_);
     if (smoothing_) {
       glDeleteTextures(1, &colorBuffer_);
@@ -154,11 +110,9 @@ HeadlessTarget::~HeadlessTarget() {
     glDeleteFramebuffers(1, &smoothFramebuffer_);
     glDeleteRenderbuffers(1, &smoothColorBuffer_);
     smoothing_.reset();
-    eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   }
   // Not current here: what is left goes with the context.
   (void)smoothing_.release();
-  eglDestroyContext(egl_->display, egl_->context);
 }
 
 void HeadlessTarget::Clear(const glm::vec4& color) {

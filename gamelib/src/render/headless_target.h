@@ -1,9 +1,9 @@
 // HeadlessTarget: an OpenGL context with no window, drawing into an offscreen framebuffer.
 //
-// Used by tests, benchmarks and tools to run the renderer without a display: an EGL context on
-// Mesa's surfaceless platform, made current on the calling thread, with a colour and
-// depth-stencil framebuffer bound for drawing. Pixels are read back top row first, with their
-// edges smoothed first when asked (render/edge_smoothing.h).
+// Used by tests, benchmarks and tools to run the renderer without a display: the system's
+// offscreen context, made current on the calling thread, with a colour and depth-stencil
+// framebuffer bound for drawing. Pixels are read back top row first, with their edges smoothed
+// first when asked (render/edge_smoothing.h).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 namespace gamelib {
 
 class EdgeSmoothing;
+class OffscreenContext;
 
 struct PixelImage {
   int width = 0;
@@ -34,7 +35,7 @@ enum class ColorFormat : uint8_t {
 
 class HeadlessTarget {
  public:
-  // Returns nullptr (and logs why) when no surfaceless EGL display or GL 3.3 core context exists.
+  // Returns nullptr (and logs why) when the system has no offscreen GL 3.3 core context.
   static std::unique_ptr<HeadlessTarget> Create(int width, int height,
                                                 ColorFormat format = ColorFormat::Rgba8,
                                                 bool smoothEdges = false);
@@ -51,7 +52,6 @@ class HeadlessTarget {
   FloatPixelImage ReadFloatPixels() const;
 
  private:
-  struct Egl;
   HeadlessTarget(int width, int height, ColorFormat format, bool smoothEdges);
   bool Init();
   bool MakeFramebuffers();
@@ -62,7 +62,7 @@ class HeadlessTarget {
   int height_;
   ColorFormat format_;
   bool smoothEdges_;
-  std::unique_ptr<Egl> egl_;
+  std::unique_ptr<OffscreenContext> context_;
   unsigned framebuffer_ = 0;
   unsigned colorBuffer_ = 0;  // a renderbuffer, or with edge smoothing a texture
   unsigned depthBuffer_ = 0;

@@ -1,0 +1,15 @@
+# The dependencies of a Windows build, from the prefix scripts/build-windows.sh cross-builds. They
+# get the same target names as the Linux packages' pkg-config modules, so the rest of the build
+# does not tell the two apart.
+find_package(SDL2 CONFIG REQUIRED)
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2::SDL2-static)
+# Programs keep their own main (or WinMain); SDL must not rename it.
+target_compile_definitions(PkgConfig::SDL2 INTERFACE SDL_MAIN_HANDLED)
+
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+# Programs run from a folder holding their DLLs, with the C and C++ run times linked in.
+add_link_options(-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread
+                 -Wl,--no-whole-archive,-Bdynamic)

@@ -1,0 +1,7 @@
+#include "os/context_switch.h"
+
+namespace gamelib {
+
+void NoteContextMadeCurrent() {}
+
+}  // namespace gamelib
