@@ -1,4 +1,4 @@
-// Filling a test's temporary folder with text files and empty folders.
+// Filling a test's temporary folder with text files and empty folders, named in UTF-8.
 #pragma once
 
 #include <filesystem>
@@ -7,17 +7,18 @@
 #include <string_view>
 
 #include "common/fixtures.h"
+#include "core/utf8_path.h"
 
 namespace gamelib::testing {
 
 inline std::filesystem::path WriteText(const TempDir& dir, std::string_view relative,
                                        std::string_view text = {}) {
-  return dir.Write(std::string(relative),
+  return dir.Write(PathFromUtf8(relative),
                    std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 inline std::filesystem::path MakeFolder(const TempDir& dir, std::string_view relative) {
-  const std::filesystem::path folder = dir.Path() / std::string(relative);
+  const std::filesystem::path folder = dir.Path() / PathFromUtf8(relative);
   std::filesystem::create_directories(folder);
   return folder;
 }

@@ -18,7 +18,7 @@ struct MotionLookupCase {
 
 std::vector<std::string> FileNames(const std::vector<std::filesystem::path>& paths) {
   std::vector<std::string> names;
-  for (const auto& path : paths) names.push_back(path.filename().string());
+  for (const auto& path : paths) names.push_back(Utf8FromPath(path.filename()));
   return names;
 }
 
@@ -58,7 +58,7 @@ TEST(MotionsBesideAModel, AreTheFirstFileForEachNumberUntilOneIsMissing) {
         testing::WriteText(folder, file);
       }
     }
-    EXPECT_EQ(FileNames(FindMotionsBeside(folder.Path() / c.model)), c.expected);
+    EXPECT_EQ(FileNames(FindMotionsBeside(folder.Path() / PathFromUtf8(c.model))), c.expected);
   }
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "assets/folder_helpers.h"
 #include "assets/model_loader.h"
 #include "assets/path_resolve.h"
+#include "core/utf8_path.h"
 
 namespace gamelib {
 namespace {
@@ -31,12 +33,13 @@ TEST(NarrowPathToFileSystem, DecodesShiftJisBeforeSplittingAndResolvesAgainstThe
   static_assert(sizeof kCharacterPath - 1 == 28 && sizeof kStagePath - 1 == 48);
   const fs::path current = fs::current_path();
   const std::pair<const char*, fs::path> cases[] = {
-      {kCharacterPath, current / "那珂ver1.01/那珂ver1.0.1.pmd"},
-      {kStagePath, current / "かぼちゃステージ/カボチャステージ(空セット）.pmx"},
+      {kCharacterPath, current / PathFromUtf8("那珂ver1.01/那珂ver1.0.1.pmd")},
+      {kStagePath, current / PathFromUtf8("かぼちゃステージ/カボチャステージ(空セット）.pmx")},
       // "ソ" is 83 5C: its second byte is not a separator; the plain 5C after it is.
-      {"\x83\x5C\x95\x5C\\model.pmd", current / "ソ表/model.pmd"},
+      {"\x83\x5C\x95\x5C\\model.pmd", current / PathFromUtf8("ソ表/model.pmd")},
       {"a\\b/c.pmd", current / "a/b/c.pmd"},
-      {"/abs/x.pmd", fs::path("/abs/x.pmd")},
+      // Absolute on Linux; on Windows on the current drive.
+      {"/abs/x.pmd", fs::absolute("/abs/x.pmd")},
   };
   for (const auto& [narrow, expected] : cases) {
     EXPECT_EQ(NarrowPathToFileSystem(narrow, 932), expected) << expected;
@@ -45,7 +48,8 @@ TEST(NarrowPathToFileSystem, DecodesShiftJisBeforeSplittingAndResolvesAgainstThe
 
 TEST(NarrowPathToFileSystem, ReadsOtherCodePages) {
   // 0xE9 is "é" in code page 1252.
-  EXPECT_EQ(NarrowPathToFileSystem("caf\xE9.pmx", 1252), fs::current_path() / "café.pmx");
+  EXPECT_EQ(NarrowPathToFileSystem("caf\xE9.pmx", 1252),
+            fs::current_path() / PathFromUtf8("café.pmx"));
 }
 
 TEST(ModelRelativePaths, MatchEachComponentIgnoringAsciiCase) {
@@ -61,7 +65,7 @@ TEST(ModelRelativePaths, MatchEachComponentIgnoringAsciiCase) {
       {"tex\\skin.png", root / "Tex/Skin.PNG"},
       {"TEX/SKIN.png", root / "Tex/Skin.PNG"},
       {"tv.jpg", root / "TV.JPG"},
-      {"ソ表\\face.BMP", root / "ソ表/Face.bmp"},
+      {"ソ表\\face.BMP", root / PathFromUtf8("ソ表/Face.bmp")},
       {"TEX\\SUB\\DEEP.TGA", root / "Tex/sub/deep.tga"},
       {".\\tex\\.\\skin.png", root / "Tex/Skin.PNG"},
       {"missing.png", std::nullopt},
@@ -97,6 +101,9 @@ TEST(ModelRelativePaths, PreferTheExactNameThenTheFirstInSortedOrder) {
   testing::WriteText(folder, "X.PNG", "upper");
   testing::WriteText(folder, "X.png", "mixed");
   const fs::path& root = folder.Path();
+  if (std::distance(fs::directory_iterator(root), fs::directory_iterator()) != 3) {
+    GTEST_SKIP() << "this file system keeps one name for all three spellings";
+  }
   EXPECT_EQ(ResolveModelRelativePath(root, "x.png"), root / "x.png");
   EXPECT_EQ(ResolveModelRelativePath(root, "X.png"), root / "X.png");
   // "X.PNG" < "X.png" < "x.png" byte by byte.

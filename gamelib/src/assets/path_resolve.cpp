@@ -6,6 +6,7 @@
 #include "assets/ascii_case.h"
 #include "assets/model_loader.h"
 #include "core/utf8_path.h"
+#include "os/exact_spelling.h"
 
 namespace gamelib {
 namespace fs = std::filesystem;
@@ -14,11 +15,6 @@ namespace {
 bool IsRegularFile(const fs::path& path) {
   std::error_code error;
   return fs::is_regular_file(path, error);
-}
-
-bool Exists(const fs::path& path) {
-  std::error_code error;
-  return fs::exists(path, error);
 }
 
 // The smallest name in `directory` equal to `name` ignoring ASCII case.
@@ -38,14 +34,14 @@ std::optional<std::string> MatchIgnoringCase(const fs::path& directory, const st
 }  // namespace
 
 std::optional<fs::path> ResolvePathIgnoringCase(const fs::path& path) {
-  if (IsRegularFile(path)) return path;
+  if (IsRegularFile(path) && ExistsSpeltExactly(path)) return path;
   fs::path resolved = path.root_path();
   for (const fs::path& component : path.relative_path()) {
     const std::string name = Utf8FromPath(component);
     if (name.empty() || name == ".") continue;
     fs::path next = resolved / component;
     // ".." is left to the file system, which knows where it leads.
-    if (name != ".." && !Exists(next)) {
+    if (name != ".." && !ExistsSpeltExactly(next)) {
       const std::optional<std::string> match = MatchIgnoringCase(resolved, name);
       if (!match) return std::nullopt;
       next = resolved / PathFromUtf8(*match);
