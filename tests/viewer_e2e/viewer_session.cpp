@@ -26,9 +26,24 @@ void ViewerSessionTest::TearDown() {
   if (!root_.empty() && std::getenv("GAMELIB_E2E_KEEP") == nullptr) fs::remove_all(root_);
 }
 
+namespace {
+
+// GAMELIB_VIEWER_COMMAND, words apart by spaces, runs another build of the viewer (such as
+// "wine64 viewer.exe"); by default the one built beside the tests.
+std::vector<std::string> ViewerCommand() {
+  const char* command = std::getenv("GAMELIB_VIEWER_COMMAND");
+  if (command == nullptr || *command == 0) return {GAMELIB_VIEWER_PATH};
+  std::vector<std::string> words;
+  std::istringstream in(command);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+}  // namespace
+
 std::unique_ptr<ChildProcess> ViewerSessionTest::StartViewer(const fs::path& scene) {
   return std::make_unique<ChildProcess>(
-      std::vector<std::string>{GAMELIB_VIEWER_PATH},
+      ViewerCommand(),
       std::vector<std::string>{"DISPLAY=" + display_->Name(),
                                "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
                                "SDL_VIDEODRIVER=x11"},
