@@ -11,6 +11,14 @@ packages=(
   ffmpeg
 )
 
+# "windows": also what scripts/build-windows.sh and the tests under Wine need.
+if [ "${1:-}" = windows ]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    nasm meson dpkg-dev wine wine64
+  )
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

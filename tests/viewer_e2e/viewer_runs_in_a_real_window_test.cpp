@@ -215,26 +215,34 @@ TEST_F(ViewerInARealWindow, FocusElsewhereFreezesThePictureAndFocusBackResumesIt
   EXPECT_TRUE(changed) << "the animation did not resume";
 }
 
-TEST_F(ViewerInARealWindow, ClosingTheWindowOrAltF4EndsTheProcessWithCode0) {
+enum class CloseWay { CloseBox, AltF4 };
+
+class ViewerWindowClosed : public ViewerInARealWindow,
+                           public ::testing::WithParamInterface<CloseWay> {};
+
+TEST_P(ViewerWindowClosed, EndsTheProcessWithCode0) {
   const fs::path scene = Scene("scene", true);
-  for (const bool altF4 : {false, true}) {
-    SCOPED_TRACE(altF4 ? "Alt+F4" : "close box");
-    auto viewer = StartViewer(scene);
-    const Window window = WaitForWindow(*viewer);
-    ASSERT_NE(window, 0u);
-    WaitForFrames(window, 2);
-    if (altF4) {
-      Keys("key", {"alt+F4"});
-    } else {
-      display_->RequestClose(window);
-    }
-    const std::optional<int> code = viewer->WaitForExit(milliseconds(10000));
-    ASSERT_TRUE(code.has_value()) << "the viewer did not end";
-    EXPECT_EQ(*code, 0);
-    EXPECT_TRUE(display_->WindowsNamed(kViewerCaption).empty());
-    EXPECT_NE(ReadFileText(scene / "Log.txt").find("GameLib ended"), std::string::npos);
+  auto viewer = StartViewer(scene);
+  const Window window = WaitForWindow(*viewer);
+  ASSERT_NE(window, 0u);
+  WaitForFrames(window, 2);
+  if (GetParam() == CloseWay::AltF4) {
+    Keys("key", {"alt+F4"});
+  } else {
+    display_->RequestClose(window);
   }
+  const std::optional<int> code = viewer->WaitForExit(milliseconds(10000));
+  ASSERT_TRUE(code.has_value()) << "the viewer did not end";
+  EXPECT_EQ(*code, 0);
+  EXPECT_TRUE(display_->WindowsNamed(kViewerCaption).empty());
+  EXPECT_NE(ReadFileText(scene / "Log.txt").find("GameLib ended"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(ByCloseBoxOrAltF4, ViewerWindowClosed,
+                         ::testing::Values(CloseWay::CloseBox, CloseWay::AltF4),
+                         [](const ::testing::TestParamInfo<CloseWay>& way) {
+                           return way.param == CloseWay::AltF4 ? "AltF4" : "CloseBox";
+                         });
 
 }  // namespace
 }  // namespace gamelib::testing

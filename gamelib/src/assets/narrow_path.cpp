@@ -28,6 +28,7 @@ std::filesystem::path NarrowPathToFileSystem(const char* path, int codePage) {
   std::string utf8 = CodePageToUtf8(codePage, path);
   std::replace(utf8.begin(), utf8.end(), '\\', '/');
   std::filesystem::path result = PathFromUtf8(utf8);
+  result.make_preferred();  // Windows shows its own separator; elsewhere a no-op
   if (result.is_relative()) {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Cross-builds for Windows (scripts/build-windows.sh) and runs the tests under Wine: every unit
+# test program on a private X server, then the viewer's end-to-end tests that apply under Wine,
+# pointed at the built viewer.exe (they need the Linux build's test_viewer_e2e, which
+# scripts/test.sh makes). Real models come from $GAMELIB_MODELS as for the Linux tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+bash scripts/build-windows.sh
+
+cache="${GAMELIB_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/gamelib-windows}"
+export WINEPREFIX="${GAMELIB_WINEPREFIX:-$cache/wine}"
+export WINEDEBUG=-all
+# No .NET or HTML engine installers on the prefix's first start.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# A UTF-8 Unix locale lets Wine store any file name, while Windows gets a code page without
+# Japanese (1252): the Japanese path tests need just that.
+export LC_ALL=C.UTF-8
+wine64=/usr/lib/wine/wine64
+if [ -z "${GAMELIB_MODELS:-}" ] && [ -d ../shared/models ]; then
+  GAMELIB_MODELS="$(cd ../shared/models && pwd)"
+fi
+export GAMELIB_MODELS="${GAMELIB_MODELS:-}"
+
+"$wine64" wineboot --init >/dev/null 2>&1 || true
+echo "Unit tests under Wine:"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build-windows -j "$(nproc)" --output-on-failure
+
+e2e=build/tests/viewer_e2e/test_viewer_e2e
+if [ ! -x "$e2e" ]; then
+  echo "viewer.exe end-to-end tests skipped: $e2e is not built (run scripts/test.sh first)"
+  exit 0
+fi
+# Keys and focus changes sent with xdotool do not reach Wine's windows on a bare X server, so the
+# tests that press keys or move the focus stay Linux-only.
+echo "viewer.exe end-to-end tests under Wine:"
+GAMELIB_VIEWER_COMMAND="env SDL_VIDEODRIVER=windows $wine64 $root/build-windows/dist/viewer.exe" \
+  "$e2e" --gtest_filter='ViewerInARealWindow.OpensA640By480*:ViewerInARealWindow.ShowsTheCharacter*:ViewerInARealWindow.ASecondCopy*:*ViewerWindowClosed.*/CloseBox'
