@@ -40,6 +40,11 @@ if [ ! -f "$prefix/.complete" ]; then
   touch "$prefix/.complete"
 fi
 
+# The build lists each test program's tests by running it under Wine: quietly, and on a Wine
+# prefix made beforehand, without the .NET and HTML engine installers.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGAMELIB_WINDOWS_PREFIX="$prefix" \
   -DGAMELIB_BUILD_BENCH=OFF >/dev/null

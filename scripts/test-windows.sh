@@ -8,11 +8,7 @@ cd "$(dirname "$0")/.."
 root="$(pwd)"
 bash scripts/build-windows.sh
 
-cache="${GAMELIB_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/gamelib-windows}"
-export WINEPREFIX="${GAMELIB_WINEPREFIX:-$cache/wine}"
-export WINEDEBUG=-all
-# No .NET or HTML engine installers on the prefix's first start.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # A UTF-8 Unix locale lets Wine store any file name, while Windows gets a code page without
 # Japanese (1252): the Japanese path tests need just that.
 export LC_ALL=C.UTF-8
@@ -22,7 +18,6 @@ if [ -z "${GAMELIB_MODELS:-}" ] && [ -d ../shared/models ]; then
 fi
 export GAMELIB_MODELS="${GAMELIB_MODELS:-}"
 
-"$wine64" wineboot --init >/dev/null 2>&1 || true
 echo "Unit tests under Wine:"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build-windows -j "$(nproc)" --output-on-failure

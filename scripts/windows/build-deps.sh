@@ -27,7 +27,7 @@ cmake_dep() {
   shift
   cmake -S "$src" -B "build-$(basename "$src")" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGAMELIB_WINDOWS_PREFIX="$prefix" \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -Wno-dev "$@" >/dev/null
   cmake --build "build-$(basename "$src")" -j "$jobs" >/dev/null
   cmake --install "build-$(basename "$src")" >/dev/null
 }
