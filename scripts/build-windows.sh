@@ -32,11 +32,9 @@ if [ ! -f "$prefix/.complete" ]; then
   work="$(mktemp -d)"
   trap 'rm -rf "$work"' EXIT
   bash scripts/windows/fetch-sources.sh "$work" $(printf '%s' "$versions")
-  rm -rf "$prefix.partial"
-  bash scripts/windows/build-deps.sh "$prefix.partial" "$work" "$toolchain"
-  # A prefix is used only once it is whole.
+  # Built in place (pkg-config files name their prefix); used only once marked whole.
   rm -rf "$prefix"
-  mv "$prefix.partial" "$prefix"
+  bash scripts/windows/build-deps.sh "$prefix" "$work" "$toolchain"
   touch "$prefix/.complete"
 fi
 
