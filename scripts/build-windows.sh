@@ -36,6 +36,7 @@ if [ ! -f "$prefix/.complete" ]; then
   rm -rf "$prefix"
   bash scripts/windows/build-deps.sh "$prefix" "$work" "$toolchain"
   touch "$prefix/.complete"
+  echo "Windows dependencies built in ${SECONDS} s"
 fi
 
 # The build lists each test program's tests by running it under Wine: quietly, and on a Wine
@@ -48,3 +49,4 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGAMELIB_BUILD_BENCH=OFF >/dev/null
 cmake --build build-windows -j "$(nproc)"
 bash scripts/windows/make-dist.sh build-windows "$prefix"
+echo "Windows build done in ${SECONDS} s"
