@@ -7,6 +7,7 @@
 
 #include "common/fixtures.h"
 #include "common/test_models.h"
+#include "core/utf8_path.h"
 #include "formats/readers.h"
 #include "formats/writers.h"
 #include "tools/model_info_json_reader.h"
@@ -147,7 +148,11 @@ TEST(ModelInfo, EscapesNamesAndNamesTheOldMotionHeader) {
   const testing::Json summary = Summary(file);
   if (!summary.Has("name")) return;
   EXPECT_EQ(summary["name"].AsString(), model.name);
-  EXPECT_NE(summary["file"].AsString().find("odd\xEF\xBF\xBD.pmx"), std::string::npos);
+  // Linux keeps the name's bytes, shown with U+FFFD for the bad one; Windows names are UTF-16,
+  // in which the byte was a character of the system code page.
+  const std::string stored = Utf8FromPath(file.filename());
+  const std::string shown = stored == "odd\xFF.pmx" ? "odd\xEF\xBF\xBD.pmx" : stored;
+  EXPECT_NE(summary["file"].AsString().find(shown), std::string::npos);
 
   MotionData motion;
   motion.oldHeader = true;

@@ -16,7 +16,8 @@ bool StoredAs(const std::filesystem::path& path, const std::wstring& name) {
   if (search == INVALID_HANDLE_VALUE) return false;
   bool stored = false;
   do {
-    stored = name == found.cFileName;
+    // A short 8.3 alias (as in some temporary folders' paths) is a spelling of its own.
+    stored = name == found.cFileName || name == found.cAlternateFileName;
   } while (!stored && FindNextFileW(search, &found));
   FindClose(search);
   return stored;

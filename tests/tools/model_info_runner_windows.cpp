@@ -1,0 +1,91 @@
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/fixtures.h"
+#include "core/utf8_path.h"
+#include "tools/model_info_runner.h"
+
+namespace gamelib::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One argument as the C run time splits a command line: in quotes, with backslashes doubled only
+// where they precede a quote.
+std::wstring Quoted(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+fs::path ModelInfoProgram() {
+  wchar_t self[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return fs::path(std::wstring(self, length)).parent_path().parent_path() / L"tools" /
+         L"model-info.exe";
+}
+
+HANDLE InheritableFile(const fs::path& file, DWORD access, DWORD creation) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, creation,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string ReadWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Standard output and error go to files, so neither can fill a pipe and stall the program.
+ProgramRun RunModelInfo(const std::vector<std::string>& arguments) {
+  const TempDir scratch;
+  const fs::path outFile = scratch.Path() / "stdout.txt";
+  const fs::path errFile = scratch.Path() / "stderr.txt";
+  std::wstring command = Quoted(ModelInfoProgram().wstring());
+  for (const std::string& argument : arguments)
+    command += L" " + Quoted(PathFromUtf8(argument).native());
+  ProgramRun run;
+  HANDLE out = InheritableFile(outFile, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE err = InheritableFile(errFile, GENERIC_WRITE, CREATE_ALWAYS);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &process);
+  CloseHandle(out);
+  CloseHandle(err);
+  if (!started) return run;
+  DWORD code = 0;
+  if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0 &&
+      GetExitCodeProcess(process.hProcess, &code)) {
+    run.exitCode = static_cast<int>(code);
+  } else {
+    TerminateProcess(process.hProcess, 1);
+  }
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  run.out = ReadWhole(outFile);
+  run.err = ReadWhole(errFile);
+  return run;
+}
+
+}  // namespace gamelib::testing
