@@ -19,7 +19,11 @@ fi
 export GAMELIB_MODELS="${GAMELIB_MODELS:-}"
 
 echo "Unit tests under Wine:"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# One Wine server for the whole run rather than one started and stopped around each program;
+# each Wine program holds several X connections, hence the higher client limit.
+/usr/lib/wine/wineserver -p
+trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+xvfb-run -a -s "-screen 0 1280x1024x24 -maxclients 1024" \
   ctest --test-dir build-windows -j "$(nproc)" --output-on-failure
 
 e2e=build/tests/viewer_e2e/test_viewer_e2e

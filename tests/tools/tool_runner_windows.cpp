@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
@@ -6,7 +7,7 @@
 
 #include "common/fixtures.h"
 #include "core/utf8_path.h"
-#include "tools/model_info_runner.h"
+#include "tools/tool_runner.h"
 
 namespace gamelib::testing {
 namespace {
@@ -31,11 +32,12 @@ std::wstring Quoted(const std::wstring& argument) {
   return quoted + L"\"";
 }
 
-fs::path ModelInfoProgram() {
+// build-windows/tools/<tool>.exe, beside this program's folder.
+fs::path ToolProgram(const std::string& tool) {
   wchar_t self[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
   return fs::path(std::wstring(self, length)).parent_path().parent_path() / L"tools" /
-         L"model-info.exe";
+         PathFromUtf8(tool + ".exe");
 }
 
 HANDLE InheritableFile(const fs::path& file, DWORD access, DWORD creation) {
@@ -52,14 +54,19 @@ std::string ReadWhole(const fs::path& file) {
 }  // namespace
 
 // Standard output and error go to files, so neither can fill a pipe and stall the program.
-ProgramRun RunModelInfo(const std::vector<std::string>& arguments) {
+ProgramRun RunTool(const std::string& tool, const std::vector<std::string>& arguments,
+                   const std::string& environment) {
+  ProgramRun run;
+  if (!environment.empty()) {
+    ADD_FAILURE() << "a tool's own environment is not supported on Windows";
+    return run;
+  }
   const TempDir scratch;
   const fs::path outFile = scratch.Path() / "stdout.txt";
   const fs::path errFile = scratch.Path() / "stderr.txt";
-  std::wstring command = Quoted(ModelInfoProgram().wstring());
+  std::wstring command = Quoted(ToolProgram(tool).wstring());
   for (const std::string& argument : arguments)
     command += L" " + Quoted(PathFromUtf8(argument).native());
-  ProgramRun run;
   HANDLE out = InheritableFile(outFile, GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE err = InheritableFile(errFile, GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOW startup{};
