@@ -29,8 +29,9 @@ fs::path HelperBesideThisProgram() {
 TEST(OneCopyLock, IsHeldByAnotherProcessAndFreedWhenThatProcessIsKilled) {
   testing::TempDir folder;
   const fs::path lockFile = folder.Path() / "gamelib-1-desktop.lock";
-  std::wstring command =
-      L"\"" + HelperBesideThisProgram().wstring() + L"\" \"" + lockFile.wstring() + L"\"";
+  const fs::path ready = folder.Path() / "holding";
+  std::wstring command = L"\"" + HelperBesideThisProgram().wstring() + L"\" \"" +
+                         lockFile.wstring() + L"\" \"" + ready.wstring() + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -40,14 +41,14 @@ TEST(OneCopyLock, IsHeldByAnotherProcessAndFreedWhenThatProcessIsKilled) {
   const std::unique_ptr<void, decltype(&CloseHandle)> processHandle(process.hProcess, &CloseHandle);
   CloseHandle(process.hThread);
 
+  // Waiting for the helper's word, not by trying the lock: a try would take it while it is free.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  bool held = false;
-  while (!held && std::chrono::steady_clock::now() < end &&
+  while (!fs::exists(ready) && std::chrono::steady_clock::now() < end &&
          WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
-    held = HeldByAnother(lockFile);
-    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_TRUE(held) << "the helper never held the lock";
+  ASSERT_TRUE(fs::exists(ready)) << "the helper never took the lock";
+  EXPECT_TRUE(HeldByAnother(lockFile));
 
   ASSERT_TRUE(TerminateProcess(process.hProcess, 9));
   ASSERT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
