@@ -19,10 +19,10 @@ fi
 export GAMELIB_MODELS="${GAMELIB_MODELS:-}"
 
 echo "Unit tests under Wine:"
-# One Wine server for the whole run rather than one started and stopped around each program;
-# each Wine program holds several X connections, hence the higher client limit.
-/usr/lib/wine/wineserver -p || true  # already running: that one serves
-trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+# One Wine server for the whole run (it ends 30 s after its last program) rather than one started
+# and stopped around each program; each Wine program holds several X connections, hence the
+# higher client limit.
+/usr/lib/wine/wineserver -p30 || true  # already running: that one serves
 xvfb-run -a -s "-screen 0 1280x1024x24 -maxclients 1024" \
   ctest --test-dir build-windows -j "$(nproc)" --output-on-failure
 
