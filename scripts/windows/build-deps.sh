@@ -49,19 +49,22 @@ CONFIG
 cp -r /usr/include/stb "$prefix/include/"
 
 echo "  GoogleTest"
-cmake_dep src-googletest -DINSTALL_GTEST=ON -DBUILD_GMOCK=ON
+cmake_dep src-googletest -DINSTALL_GTEST=ON -DBUILD_GMOCK=OFF
 
 echo "  libjpeg-turbo"
 cmake_dep src-libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON \
   -DCMAKE_ASM_NASM_COMPILER=nasm -DREQUIRE_SIMD=ON
 
 echo "  SDL2"
-cmake_dep src-libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
+# Video, events and joysticks are all the library uses.
+cmake_dep src-libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
+  -DSDL_AUDIO=OFF -DSDL_RENDER=OFF
 
 echo "  Bullet"
 # Debian's patches make the OpenGL lookup fail in a cross build; the demos that need it are off.
 cmake_dep src-bullet -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON -DBUILD_BULLET2_DEMOS=OFF \
   -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
+  -DBUILD_BULLET3=OFF \
   -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=OFF
 
 echo "  libepoxy (DLL)"
