@@ -23,8 +23,10 @@ echo "Unit tests under Wine:"
 # and stopped around each program; each Wine program holds several X connections, hence the
 # higher client limit.
 /usr/lib/wine/wineserver -p30 || true  # already running: that one serves
+# A test program that passed can still be reported failed when Wine's loader trips over its own
+# assertion while the process exits (ld.so: "dl-fini.c: ... _dl_fini: Assertion"); one rerun.
 xvfb-run -a -s "-screen 0 1280x1024x24 -maxclients 1024" \
-  ctest --test-dir build-windows -j "$(nproc)" --output-on-failure
+  ctest --test-dir build-windows -j "$(nproc)" --output-on-failure --repeat until-pass:2
 
 e2e=build/tests/viewer_e2e/test_viewer_e2e
 if [ ! -x "$e2e" ]; then
