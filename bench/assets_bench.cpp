@@ -1,6 +1,6 @@
-// Decoding Gene_light's textures (ten PNGs, 3.9 MB) one after another, and with DecodeTextures,
-// which spreads them over several threads and makes their mipmaps. Needs GAMELIB_MODELS (but
-// the mipmaps of one texture do not).
+// Decoding Gene_light's textures (ten PNGs, 3.9 MB) one after another, beside the same files
+// decoded by stb_image, and with DecodeTextures, which spreads them over several threads and
+// makes their mipmaps. Needs GAMELIB_MODELS (but the mipmaps of one texture do not).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -8,6 +8,7 @@
 
 #include "assets/file_bytes.h"
 #include "assets/model_loader.h"
+#include "assets/reference_png_decoder.h"
 #include "assets/texture_decode.h"
 #include "assets/texture_mips.h"
 #include "core/log.h"
@@ -31,7 +32,9 @@ const gamelib::ModelAsset* GeneAsset() {
   return asset ? &*asset : nullptr;
 }
 
-void BM_DecodeGeneTexturesSerially(benchmark::State& state) {
+// Reads and decodes each of Gene's texture files in turn with `decode`, per iteration.
+template <typename Decode>
+void DecodeGeneTexturesSerially(benchmark::State& state, Decode decode) {
   const gamelib::ModelAsset* gene = GeneAsset();
   if (gene == nullptr) return state.SkipWithError("GAMELIB_MODELS must name the models folder");
   const std::filesystem::path folder = gene->file.parent_path();
@@ -39,16 +42,32 @@ void BM_DecodeGeneTexturesSerially(benchmark::State& state) {
     for (const std::string& name : gene->model->textures) {
       std::vector<uint8_t> bytes;
       std::string error;
-      gamelib::TextureImage image;
       const auto file = gamelib::ResolveModelRelativePath(folder, name);
       if (file && gamelib::ReadFileBytes(*file, gamelib::kMaxTextureFileBytes, bytes, error)) {
-        gamelib::DecodeTextureBytes(bytes, image);
+        decode(bytes);
       }
-      benchmark::DoNotOptimize(image.rgba.data());
     }
   }
 }
+
+void BM_DecodeGeneTexturesSerially(benchmark::State& state) {
+  DecodeGeneTexturesSerially(state, [](const std::vector<uint8_t>& bytes) {
+    gamelib::TextureImage image;
+    gamelib::DecodeTextureBytes(bytes, image);
+    benchmark::DoNotOptimize(image.rgba.data());
+  });
+}
 BENCHMARK(BM_DecodeGeneTexturesSerially)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline: stb_image's PNG decoder on the same files.
+void BM_DecodeGeneTexturesSeriallyWithStbImage(benchmark::State& state) {
+  DecodeGeneTexturesSerially(state, [](const std::vector<uint8_t>& bytes) {
+    gamelib::testing::Pixels pixels;
+    gamelib::testing::DecodePngWithStb(bytes, pixels);
+    benchmark::DoNotOptimize(pixels.rgba.data());
+  });
+}
+BENCHMARK(BM_DecodeGeneTexturesSeriallyWithStbImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DecodeGeneTexturesWithDecodeTextures(benchmark::State& state) {
   const gamelib::ModelAsset* gene = GeneAsset();

@@ -1,6 +1,10 @@
 #include "assets/image_fixtures.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "assets/texture_decode.h"
 
@@ -89,6 +93,100 @@ std::vector<uint8_t> MakePng(const Pixels& pixels) {
   std::vector<uint8_t> out;
   stbi_write_png_to_func(AppendToVector, &out, pixels.width, pixels.height, 4, pixels.rgba.data(),
                          pixels.width * 4);
+  return out;
+}
+
+namespace {
+
+size_t ChannelsOf(int colourType) {
+  switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+// Samples packed as the file stores them: big-endian at 16 bits, first sample in the high bits
+// below 8.
+std::vector<uint8_t> PackedRows(const PngLayout& layout, size_t rowBytes) {
+  const size_t rowSamples = static_cast<size_t>(layout.width) * ChannelsOf(layout.colourType);
+  const auto depth = static_cast<size_t>(layout.depth);
+  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(layout.height), 0);
+  for (size_t y = 0; y < static_cast<size_t>(layout.height); ++y) {
+    uint8_t* row = &rows[y * rowBytes];
+    for (size_t i = 0; i < rowSamples; ++i) {
+      const uint16_t value = layout.samples.at(y * rowSamples + i);
+      if (depth == 16) {
+        row[2 * i] = static_cast<uint8_t>(value >> 8);
+        row[2 * i + 1] = static_cast<uint8_t>(value);
+      } else {
+        const size_t bit = i * depth;
+        row[bit / 8] |= static_cast<uint8_t>(value << (8 - depth - bit % 8));
+      }
+    }
+  }
+  return rows;
+}
+
+[[noreturn]] void FailWriting(png_structp, png_const_charp message) {
+  std::fprintf(stderr, "libpng could not write the fixture: %s\n", message);
+  std::abort();
+}
+
+void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakePngOf(const PngLayout& layout) {
+  const size_t rowBytes = (static_cast<size_t>(layout.width) * ChannelsOf(layout.colourType) *
+                               static_cast<size_t>(layout.depth) +
+                           7) /
+                          8;
+  std::vector<uint8_t> rows = PackedRows(layout, rowBytes);
+  std::vector<png_bytep> rowPointers;
+  for (size_t y = 0; y < static_cast<size_t>(layout.height); ++y)
+    rowPointers.push_back(&rows[y * rowBytes]);
+
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailWriting, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, AppendPngBytes, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width),
+               static_cast<png_uint_32>(layout.height), layout.depth, layout.colourType,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> colours;
+  for (size_t i = 0; i + 2 < layout.palette.size(); i += 3) {
+    colours.push_back({layout.palette[i], layout.palette[i + 1], layout.palette[i + 2]});
+  }
+  if (!colours.empty()) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+  if (!layout.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, layout.paletteAlpha.data(),
+                 static_cast<int>(layout.paletteAlpha.size()), nullptr);
+  }
+  if (!layout.transparent.empty()) {
+    png_color_16 key{};
+    if (layout.transparent.size() == 1) {
+      key.gray = layout.transparent[0];
+    } else {
+      key.red = layout.transparent.at(0);
+      key.green = layout.transparent.at(1);
+      key.blue = layout.transparent.at(2);
+    }
+    png_set_tRNS(png, info, nullptr, 0, &key);
+  }
+  png_write_info(png, info);
+  png_write_image(png, rowPointers.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
   return out;
 }
 

@@ -19,6 +19,22 @@ std::vector<uint8_t> MakeBmp(const Pixels& pixels, int bitsPerPixel);
 // Uncompressed 32-bit TGA; `topDown` sets the origin bit, else rows are stored bottom-up.
 std::vector<uint8_t> MakeTga(const Pixels& pixels, bool topDown);
 std::vector<uint8_t> MakePng(const Pixels& pixels);
+
+// What a PNG of any colour type, bit depth and interlacing holds, for MakePngOf.
+struct PngLayout {
+  int width = 0;
+  int height = 0;
+  int colourType = 0;  // PNG_COLOR_TYPE_*
+  int depth = 8;
+  bool interlaced = false;
+  // The channels of each pixel in file order, top row first, each below 2^depth.
+  std::vector<uint16_t> samples;
+  std::vector<uint8_t> palette;       // RGB triples
+  std::vector<uint8_t> paletteAlpha;  // alphas of the first palette entries (tRNS)
+  std::vector<uint16_t> transparent;  // the transparent grey or RGB samples (tRNS)
+};
+// Written by libpng.
+std::vector<uint8_t> MakePngOf(const PngLayout& layout);
 std::vector<uint8_t> MakeJpeg(const Pixels& pixels);
 // A DDS header for a compressed (fourCc "DXT1", "DXT3", "DXT5") texture followed by `data`.
 std::vector<uint8_t> MakeDds(int width, int height, const std::string& fourCc,

@@ -1,12 +1,12 @@
 // The one translation unit that holds stb_image's implementation, limited to the formats model
-// folders use that it decodes here (JPEG goes to libjpeg-turbo, DDS has its own decoder).
+// folders use that it decodes here (PNG goes to libpng, JPEG to libjpeg-turbo, DDS has its own
+// decoder).
 #include "assets/stb_allocation.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_MALLOC(size) gamelib::StbMalloc(size)
 #define STBI_REALLOC(block, size) gamelib::StbRealloc(block, size)
 #define STBI_FREE(block) gamelib::StbFree(block)
-#define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
 #define STBI_NO_STDIO

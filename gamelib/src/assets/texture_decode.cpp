@@ -7,6 +7,8 @@
 #include "assets/dds_decode.h"
 #include "assets/jpeg_check.h"
 #include "assets/jpeg_decode.h"
+#include "assets/png_check.h"
+#include "assets/png_decode.h"
 #include "assets/stb_allocation.h"
 #include "assets/stb_input_checks.h"
 
@@ -16,8 +18,8 @@
 namespace gamelib {
 namespace {
 
-// No PNG, BMP or TGA encodes more pixels per byte than a 1-bit PNG at deflate's best ratio
-// (8 pixels per byte, 1032 : 1), so a header claiming more is a lie worth no allocation.
+// No BMP or TGA encodes more pixels per byte than a 1-bit PNG at deflate's best ratio (8 pixels
+// per byte, 1032 : 1), so a header claiming more is a lie worth no allocation.
 constexpr uint64_t kMaxPixelsPerFileByte = 8 * 1032;
 constexpr uint64_t kMinPixelAllowance = 4096;
 
@@ -74,6 +76,7 @@ bool DecodeTextureBytes(std::span<const uint8_t> bytes, TextureImage& out) {
   TextureImage image;
   const bool decoded = IsDds(bytes)           ? DecodeDds(bytes, image)
                        : LooksLikeJpeg(bytes) ? DecodeJpeg(bytes, image)
+                       : LooksLikePng(bytes)  ? DecodePng(bytes, image)
                                               : DecodeWithStb(bytes, image);
   if (!decoded) {
     out = TextureImage{};

@@ -1,0 +1,18 @@
+// A bounds-checked walk over a PNG's chunks, run before the decoder sees the bytes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace gamelib {
+
+// True when the bytes start with the PNG signature.
+bool LooksLikePng(std::span<const uint8_t> bytes);
+
+// True when every chunk up to IEND fits in the bytes, the first IDAT chunk is not empty, the
+// sides IHDR gives are at most kMaxTextureSide, and the IDAT data could inflate to the rows IHDR
+// describes (deflate expands at most 1032 : 1). The last check keeps a short file that claims a
+// huge image from costing the memory and time of one.
+bool PngLayoutIsSound(std::span<const uint8_t> bytes);
+
+}  // namespace gamelib

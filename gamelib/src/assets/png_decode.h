@@ -1,0 +1,18 @@
+// PNG files to top-down RGBA8 pixels, decoded by libpng row by row straight into the image's
+// buffer: palettes, grey, low bit depths and transparency keys expanded, 16-bit samples cut to
+// their high byte, interlaced files put together.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "assets/model_asset.h"
+
+namespace gamelib {
+
+// Fills width, height and rgba; returns false for files that fail PngLayoutIsSound or that
+// libpng cannot decode (rgba may then hold part of an image). Chunk checksums are not checked,
+// and chunks other than those that make the picture are skipped unread.
+bool DecodePng(std::span<const uint8_t> bytes, TextureImage& out);
+
+}  // namespace gamelib
