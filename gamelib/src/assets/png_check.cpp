@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
 
 #include "assets/texture_decode.h"
@@ -19,10 +18,6 @@ constexpr uint64_t kTooMany = std::numeric_limits<uint64_t>::max();
 uint32_t BigEndian32(std::span<const uint8_t> bytes, size_t at) {
   return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
          static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-}
-
-bool SameTag(std::span<const uint8_t> bytes, size_t at, const char* tag) {
-  return std::memcmp(bytes.data() + at, tag, 4) == 0;
 }
 
 // Bytes of filtered rows for a non-interlaced image (an interlaced one needs more).
@@ -56,27 +51,34 @@ bool LooksLikePng(std::span<const uint8_t> bytes) {
          std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin());
 }
 
-bool PngLayoutIsSound(std::span<const uint8_t> bytes) {
+bool ForEachPngChunk(std::span<const uint8_t> bytes, const PngChunkVisitor& visit) {
   if (!LooksLikePng(bytes)) return false;
-  size_t at = kPngSignature.size();
-  uint64_t rowBytes = 0;
-  uint64_t compressedBytes = 0;
-  bool sawImageData = false;
-  for (;;) {
+  for (size_t at = kPngSignature.size();;) {
     if (bytes.size() - at < 12) return false;
     const uint32_t length = BigEndian32(bytes, at);
     if (length > kMaxChunkLength || bytes.size() - at - 12 < length) return false;
-    const auto data = bytes.subspan(at + 8, length);
-    if (SameTag(bytes, at + 4, "IHDR") && length >= 13) rowBytes = RowBytes(data);
-    if (SameTag(bytes, at + 4, "IDAT")) {
-      if (!sawImageData && length == 0) return false;
-      sawImageData = true;
-      compressedBytes += length;
-    }
-    if (SameTag(bytes, at + 4, "IEND")) break;
+    const std::string_view tag(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+    visit(tag, bytes.subspan(at + 8, length));
+    if (tag == "IEND") return true;
     at += 12 + static_cast<size_t>(length);
   }
-  return rowBytes != kTooMany &&
+}
+
+bool PngLayoutIsSound(std::span<const uint8_t> bytes) {
+  uint64_t rowBytes = 0;
+  uint64_t compressedBytes = 0;
+  bool sawImageData = false;
+  bool emptyFirstImageData = false;
+  const bool complete =
+      ForEachPngChunk(bytes, [&](std::string_view tag, std::span<const uint8_t> data) {
+        if (tag == "IHDR" && data.size() >= 13) rowBytes = RowBytes(data);
+        if (tag == "IDAT") {
+          if (!sawImageData && data.empty()) emptyFirstImageData = true;
+          sawImageData = true;
+          compressedBytes += data.size();
+        }
+      });
+  return complete && !emptyFirstImageData && rowBytes != kTooMany &&
          rowBytes <= kDeflateMaxRatio * compressedBytes + kSpareInflatedBytes;
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "assets/png_check.h"
+#include "assets/png_quick_decode.h"
 #include "assets/texture_decode.h"
 
 namespace gamelib {
@@ -97,6 +98,7 @@ bool DecodeWith(ReadStructs& reader, MemoryInput& input, TextureImage& out) {
 
 bool DecodePng(std::span<const uint8_t> bytes, TextureImage& out) {
   if (!PngLayoutIsSound(bytes)) return false;
+  if (DecodeCommonPng(bytes, out)) return true;
   ReadStructs reader;
   if (reader.info == nullptr) return false;
   MemoryInput input{bytes.data(), bytes.size(), 0};

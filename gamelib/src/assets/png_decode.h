@@ -1,6 +1,7 @@
-// PNG files to top-down RGBA8 pixels, decoded by libpng row by row straight into the image's
-// buffer: palettes, grey, low bit depths and transparency keys expanded, 16-bit samples cut to
-// their high byte, interlaced files put together.
+// PNG files to top-down RGBA8 pixels, straight into the image's buffer: the common kind through
+// DecodeCommonPng, the rest by libpng row by row, with palettes, grey, low bit depths and
+// transparency keys expanded, 16-bit samples cut to their high byte, interlaced files put
+// together.
 #pragma once
 
 #include <cstdint>
