@@ -1,7 +1,6 @@
 #include "assets/image_fixtures.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +158,8 @@ std::vector<uint8_t> MakePngOf(const PngLayout& layout) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailWriting, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, AppendPngBytes, nullptr);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, layout.filters);
+  png_set_compression_buffer_size(png, 256);
   png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width),
                static_cast<png_uint_32>(layout.height), layout.depth, layout.colourType,
                layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,

@@ -2,6 +2,8 @@
 // Pixels are given top row first, four bytes (RGBA) each.
 #pragma once
 
+#include <png.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,8 +34,9 @@ struct PngLayout {
   std::vector<uint8_t> palette;       // RGB triples
   std::vector<uint8_t> paletteAlpha;  // alphas of the first palette entries (tRNS)
   std::vector<uint16_t> transparent;  // the transparent grey or RGB samples (tRNS)
+  int filters = PNG_ALL_FILTERS;      // the row filters (PNG_FILTER_*) the writer may choose from
 };
-// Written by libpng.
+// Written by libpng, its image data split over several chunks as real files often have it.
 std::vector<uint8_t> MakePngOf(const PngLayout& layout);
 std::vector<uint8_t> MakeJpeg(const Pixels& pixels);
 // A DDS header for a compressed (fourCc "DXT1", "DXT3", "DXT5") texture followed by `data`.

@@ -93,6 +93,34 @@ TEST(PngDecoding, ExpandsEveryColourTypeAndDepthToRgba8) {
   }
 }
 
+// Rows of 1 pixel, and of 37 (an odd number of bytes, no multiple of 16), under every filter.
+TEST(PngDecoding, UndoesEveryRowFilterOfRgbAndRgbaFiles) {
+  for (const int colourType : {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA}) {
+    const size_t channels = colourType == PNG_COLOR_TYPE_RGB ? 3 : 4;
+    for (const int width : {1, 37}) {
+      for (const int filter :
+           {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH}) {
+        SCOPED_TRACE(std::to_string(channels) + " channels, " + std::to_string(width) +
+                     " wide, filter " + std::to_string(filter));
+        PngLayout layout{width, 9, colourType, 8, false, {}, {}, {}, {}, filter};
+        Bytes expected;
+        for (size_t i = 0; i < static_cast<size_t>(width) * 9 * channels; ++i) {
+          // Few distinct values, so that the Paeth predictor meets its ties.
+          const auto sample = static_cast<uint8_t>((i * i * 31 + i / 7) % 5 * 61);
+          layout.samples.push_back(sample);
+          expected.push_back(sample);
+          if (channels == 3 && i % 3 == 2) expected.push_back(255);
+        }
+        TextureImage image;
+        ASSERT_TRUE(DecodeTextureBytes(testing::MakePngOf(layout), image));
+        EXPECT_EQ(image.width, width);
+        EXPECT_EQ(image.height, 9);
+        EXPECT_EQ(image.rgba, expected);
+      }
+    }
+  }
+}
+
 // 13 x 11, so that every one of the seven passes has pixels and some rows and columns are short.
 PngLayout Interlaced(int colourType, int depth) {
   PngLayout layout{13, 11, colourType, depth, true, {}, {}, {}, {}};
@@ -131,6 +159,32 @@ TEST(PngDecoding, PutsInterlacedFilesTogether) {
     expected.push_back(255);
   }
   EXPECT_EQ(image.rgba, expected);
+}
+
+uint32_t BigEndian32(const Bytes& bytes, size_t at) {
+  return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+         static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+// stb_image never checked them, and files it showed keep showing.
+TEST(PngDecoding, ShowsThePictureOfAFileWhoseChecksumsAreWrong) {
+  Pixels pixels{5, 3, {}};
+  for (size_t i = 0; i < 5 * 3 * 4; ++i) pixels.rgba.push_back(static_cast<uint8_t>(i * 41));
+  Bytes png = testing::MakePng(pixels);
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const size_t length = BigEndian32(png, at);
+    const size_t checksum = at + 8 + length;
+    // Each chunk's CRC, and the Adler-32 that ends the image data's deflate stream.
+    for (size_t i = 0; i < 4; ++i) png[checksum + i] ^= 0x5A;
+    if (std::equal(png.begin() + static_cast<ptrdiff_t>(at) + 4,
+                   png.begin() + static_cast<ptrdiff_t>(at) + 8, "IDAT")) {
+      for (size_t i = 1; i <= 4; ++i) png[checksum - i] ^= 0x5A;
+    }
+    at = checksum + 4;
+  }
+  TextureImage image;
+  ASSERT_TRUE(DecodeTextureBytes(png, image));
+  EXPECT_EQ(image.rgba, pixels.rgba);
 }
 
 void ExpectSamePixelsAsStb(const Bytes& png) {

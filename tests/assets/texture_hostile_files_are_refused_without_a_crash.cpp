@@ -124,6 +124,22 @@ Bytes PngWithImageDataLength(uint32_t length) {
   return png;
 }
 
+// A PNG of noise whose one IDAT chunk keeps only the first half of its deflate stream.
+Bytes PngWithHalfItsImageData() {
+  Pixels noise{64, 64, {}};
+  for (uint32_t i = 0; i < 64 * 64 * 4; ++i) {
+    noise.rgba.push_back(static_cast<uint8_t>((i * 2654435761u) >> 13));
+  }
+  Bytes png = testing::MakePng(noise);
+  const auto idat = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+  uint32_t length = 0;
+  for (int i = 0; i < 4; ++i) length = length << 8 | idat[i - 4];
+  const uint32_t kept = length / 2;
+  png.erase(idat + 4 + kept, idat + 4 + length);
+  for (int i = 0; i < 4; ++i) idat[i - 4] = static_cast<uint8_t>(kept >> (24 - 8 * i));
+  return png;
+}
+
 // A 1-bit grey PNG claiming `width` x `height` whose few IDAT bytes cannot inflate to that.
 Bytes PngClaimingMoreThanItsData(uint32_t width, uint32_t height) {
   Bytes header;
@@ -182,6 +198,7 @@ TEST(HostileTextures, AreRefusedAndLeftPlainWhite) {
       {"PNG whose first IDAT is empty", PngWithChunkBeforeImageData(PngChunk("IDAT", {}))},
       {"PNG whose IDAT claims 2 GB", PngWithImageDataLength(0x7FFFFFF0)},
       {"PNG whose chunk runs past the end", Cut(png, png.size() - 14)},
+      {"PNG whose deflate stream stops halfway", PngWithHalfItsImageData()},
       {"1-bit PNG claiming 16000 x 16000 from 64 bytes", PngClaimingMoreThanItsData(16000, 16000)},
       {"BMP claiming more rows than it holds", BmpWithHeight(4000)},
       {"BMP of height -2^31", BmpWithHeight(0x80000000u)},
