@@ -62,9 +62,10 @@ BENCHMARK(BM_DecodeGeneTexturesSerially)->Unit(benchmark::kMillisecond)->UseReal
 // The baseline: stb_image's PNG decoder on the same files.
 void BM_DecodeGeneTexturesSeriallyWithStbImage(benchmark::State& state) {
   DecodeGeneTexturesSerially(state, [](const std::vector<uint8_t>& bytes) {
-    gamelib::testing::Pixels pixels;
-    gamelib::testing::DecodePngWithStb(bytes, pixels);
-    benchmark::DoNotOptimize(pixels.rgba.data());
+    int width = 0;
+    int height = 0;
+    const auto pixels = gamelib::testing::DecodePngWithStb(bytes, width, height);
+    benchmark::DoNotOptimize(pixels.get());
   });
 }
 BENCHMARK(BM_DecodeGeneTexturesSeriallyWithStbImage)->Unit(benchmark::kMillisecond)->UseRealTime();

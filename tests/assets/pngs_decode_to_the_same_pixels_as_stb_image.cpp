@@ -188,13 +188,15 @@ TEST(PngDecoding, ShowsThePictureOfAFileWhoseChecksumsAreWrong) {
 }
 
 void ExpectSamePixelsAsStb(const Bytes& png) {
-  Pixels reference;
-  ASSERT_TRUE(testing::DecodePngWithStb(png, reference));
+  int width = 0;
+  int height = 0;
+  const testing::StbPixels reference = testing::DecodePngWithStb(png, width, height);
+  ASSERT_TRUE(reference);
   TextureImage image;
   ASSERT_TRUE(DecodeTextureBytes(png, image));
-  ASSERT_EQ(image.width, reference.width);
-  ASSERT_EQ(image.height, reference.height);
-  EXPECT_TRUE(image.rgba == reference.rgba);
+  ASSERT_EQ(image.width, width);
+  ASSERT_EQ(image.height, height);
+  EXPECT_TRUE(std::equal(image.rgba.begin(), image.rgba.end(), reference.get()));
 }
 
 TEST(PngDecoding, GivesStbImagesPixelsForEveryKind) {

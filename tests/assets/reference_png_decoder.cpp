@@ -19,15 +19,13 @@
 
 namespace gamelib::testing {
 
-bool DecodePngWithStb(std::span<const uint8_t> bytes, Pixels& out) {
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) return false;
+void StbFree::operator()(uint8_t* pixels) const { stbi_image_free(pixels); }
+
+StbPixels DecodePngWithStb(std::span<const uint8_t> bytes, int& width, int& height) {
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) return nullptr;
   int channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &out.width,
-                                          &out.height, &channels, 4);
-  if (pixels == nullptr) return false;
-  out.rgba.assign(pixels, pixels + static_cast<size_t>(out.width) * out.height * 4);
-  stbi_image_free(pixels);
-  return true;
+  return StbPixels(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
+                                         &height, &channels, 4));
 }
 
 }  // namespace gamelib::testing

@@ -3,13 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
-
-#include "assets/image_fixtures.h"
 
 namespace gamelib::testing {
 
-// RGBA8, top row first; false when stb_image refuses the bytes.
-bool DecodePngWithStb(std::span<const uint8_t> bytes, Pixels& out);
+struct StbFree {
+  void operator()(uint8_t* pixels) const;
+};
+using StbPixels = std::unique_ptr<uint8_t[], StbFree>;
+
+// RGBA8, top row first, in the block stb_image allocated; null when it refuses the bytes.
+StbPixels DecodePngWithStb(std::span<const uint8_t> bytes, int& width, int& height);
 
 }  // namespace gamelib::testing
