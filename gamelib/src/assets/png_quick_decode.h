@@ -1,8 +1,8 @@
 // The PNGs models mostly come with (8-bit RGB or RGBA, not interlaced, no transparent colour)
 // decoded without libpng: the image data inflated by libdeflate in one call into the image's own
 // buffer, then unfiltered there in place, row by row, into RGBA. That is about twice as fast as
-// libpng's row-by-row zlib inflate and generic row filters, and touches no memory but the file
-// and the image.
+// libpng's row-by-row zlib inflate and generic row filters, and the image is the only block of
+// its size that it touches.
 #pragma once
 
 #include <cstdint>
