@@ -10,6 +10,11 @@ target_compile_definitions(PkgConfig::SDL2 INTERFACE SDL_MAIN_HANDLED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+# libpng is linked statically, and so is the zlib under it.
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+target_link_libraries(PkgConfig::PNG INTERFACE PkgConfig::ZLIB)
 # Programs run from a folder holding their DLLs, with the C and C++ run times linked in.
 add_link_options(-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread
                  -Wl,--no-whole-archive,-Bdynamic)

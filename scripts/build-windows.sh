@@ -16,7 +16,8 @@ cache="${GAMELIB_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/gamelib-windows}
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 # Debian's source packages and the installed packages the Linux build takes them from.
 sources=(glm:libglm-dev googletest:libgtest-dev libjpeg-turbo:libturbojpeg0-dev
-         libsdl2:libsdl2-dev bullet:libbullet-dev libepoxy:libepoxy-dev)
+         libsdl2:libsdl2-dev bullet:libbullet-dev libepoxy:libepoxy-dev zlib:zlib1g-dev
+         libpng1.6:libpng-dev libdeflate:libdeflate-dev)
 
 versions=""
 for entry in "${sources[@]}"; do
@@ -44,6 +45,12 @@ fi
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
 
+# A build configured against other dependencies holds their paths in its cache: it starts anew.
+if [ "$(cat build-windows/deps-prefix 2>/dev/null)" != "$prefix" ]; then
+  rm -f build-windows/CMakeCache.txt
+  mkdir -p build-windows
+  echo "$prefix" >build-windows/deps-prefix
+fi
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGAMELIB_WINDOWS_PREFIX="$prefix" \
   -DGAMELIB_BUILD_BENCH=OFF >/dev/null

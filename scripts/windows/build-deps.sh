@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the project's dependencies for 64-bit Windows from Debian's source packages into
-# PREFIX: GLM and GoogleTest, libjpeg-turbo, SDL2 and Bullet as static libraries, libepoxy as a DLL
+# PREFIX: GLM and GoogleTest, libjpeg-turbo, zlib, libpng, libdeflate, SDL2 and Bullet as static
+# libraries, libepoxy as a DLL
 # (it sets itself up when its DLL is loaded). Called by scripts/build-windows.sh, which caches PREFIX.
 # Usage: build-deps.sh PREFIX WORKDIR TOOLCHAIN_FILE
 set -euo pipefail
@@ -32,7 +33,9 @@ cmake_dep() {
   cmake --install "build-$(basename "$src")" >/dev/null
 }
 
-for pkg in glm googletest libjpeg-turbo libsdl2 bullet libepoxy; do unpack "$pkg"; done
+for pkg in glm googletest libjpeg-turbo zlib libpng1.6 libdeflate libsdl2 bullet libepoxy; do
+  unpack "$pkg"
+done
 
 echo "  GLM (headers)"
 mkdir -p "$prefix/include" "$prefix/lib/cmake"
@@ -54,6 +57,41 @@ cmake_dep src-googletest -DINSTALL_GTEST=ON -DBUILD_GMOCK=OFF
 echo "  libjpeg-turbo"
 cmake_dep src-libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON \
   -DCMAKE_ASM_NASM_COMPILER=nasm -DREQUIRE_SIMD=ON
+
+echo "  zlib"
+# Debian's zlib sources come without their Windows makefiles: its few C files make the library.
+(cd src-zlib && for c in *.c; do x86_64-w64-mingw32-gcc-posix -O2 -c "$c" & done; wait
+ x86_64-w64-mingw32-gcc-ar-posix rcs libz.a ./*.o)
+mkdir -p "$prefix/lib/pkgconfig"
+cp src-zlib/libz.a "$prefix/lib/"
+cp src-zlib/zlib.h src-zlib/zconf.h "$prefix/include/"
+cat >"$prefix/lib/pkgconfig/zlib.pc" <<PC
+prefix=$prefix
+Name: zlib
+Description: zlib compression library
+Version: 0
+Libs: -L\${prefix}/lib -lz
+Cflags: -I\${prefix}/include
+PC
+
+echo "  libpng"
+cmake_dep src-libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+
+echo "  libdeflate"
+# Its Makefile names a Windows static library libdeflatestatic.lib; it is an ordinary archive.
+make -C src-libdeflate -j "$jobs" CC=x86_64-w64-mingw32-gcc-posix \
+  AR=x86_64-w64-mingw32-gcc-ar-posix libdeflatestatic.lib >/dev/null
+cp src-libdeflate/libdeflatestatic.lib "$prefix/lib/libdeflate.a"
+cp src-libdeflate/libdeflate.h "$prefix/include/"
+cat >"$prefix/lib/pkgconfig/libdeflate.pc" <<PC
+prefix=$prefix
+Name: libdeflate
+Description: DEFLATE, zlib and gzip compression and decompression
+Version: 0
+Libs: -L\${prefix}/lib -ldeflate
+Cflags: -I\${prefix}/include
+PC
 
 echo "  SDL2"
 # Video, events and joysticks are all the library uses.
