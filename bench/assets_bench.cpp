@@ -42,7 +42,7 @@ void DecodeGeneTexturesSerially(benchmark::State& state, Decode decode) {
     for (const std::string& name : gene->model->textures) {
       std::vector<uint8_t> bytes;
       std::string error;
-      const auto file = gamelib::ResolveModelRelativePath(folder, name);
+      const auto file = gamelib::ResolveModelRelativePath(folder, name, error);
       if (file && gamelib::ReadFileBytes(*file, gamelib::kMaxTextureFileBytes, bytes, error)) {
         decode(bytes);
       }

@@ -75,24 +75,13 @@ TEST(ModelRelativePaths, MatchEachComponentIgnoringAsciiCase) {
   };
   for (const auto& [name, expected] : cases) {
     SCOPED_TRACE(name);
-    const std::optional<fs::path> resolved = ResolveModelRelativePath(root, name);
+    std::string why;
+    const std::optional<fs::path> resolved = ResolveModelRelativePath(root, name, why);
     ASSERT_EQ(resolved.has_value(), expected.has_value());
     if (expected) {
       EXPECT_EQ(resolved->lexically_normal(), expected->lexically_normal());
     }
   }
-}
-
-TEST(ModelRelativePaths, FollowDotDotAndAbsoluteNamesAsTheFileSystemDoes) {
-  testing::TempDir folder;
-  const fs::path shared = testing::WriteText(folder, "shared/Toon.bmp", "t");
-  const fs::path model = testing::MakeFolder(folder, "model");
-  const auto up = ResolveModelRelativePath(model, "..\\SHARED\\toon.bmp");
-  ASSERT_TRUE(up.has_value());
-  EXPECT_TRUE(fs::equivalent(*up, shared));
-  const auto absolute = ResolveModelRelativePath(model, shared.string());
-  ASSERT_TRUE(absolute.has_value());
-  EXPECT_TRUE(fs::equivalent(*absolute, shared));
 }
 
 TEST(ModelRelativePaths, PreferTheExactNameThenTheFirstInSortedOrder) {
@@ -104,10 +93,11 @@ TEST(ModelRelativePaths, PreferTheExactNameThenTheFirstInSortedOrder) {
   if (std::distance(fs::directory_iterator(root), fs::directory_iterator()) != 3) {
     GTEST_SKIP() << "this file system keeps one name for all three spellings";
   }
-  EXPECT_EQ(ResolveModelRelativePath(root, "x.png"), root / "x.png");
-  EXPECT_EQ(ResolveModelRelativePath(root, "X.png"), root / "X.png");
+  std::string why;
+  EXPECT_EQ(ResolveModelRelativePath(root, "x.png", why), root / "x.png");
+  EXPECT_EQ(ResolveModelRelativePath(root, "X.png", why), root / "X.png");
   // "X.PNG" < "X.png" < "x.png" byte by byte.
-  EXPECT_EQ(ResolveModelRelativePath(root, "x.PNG"), root / "X.PNG");
+  EXPECT_EQ(ResolveModelRelativePath(root, "x.PNG", why), root / "X.PNG");
 }
 
 TEST(ModelPaths, ResolveTheViewersShiftJisPathsToFilesOfAnyCase) {

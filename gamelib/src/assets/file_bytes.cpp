@@ -1,5 +1,7 @@
 #include "assets/file_bytes.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -10,6 +12,18 @@ namespace gamelib {
 
 bool ReadFileBytes(const std::filesystem::path& file, uintmax_t maxBytes,
                    std::vector<uint8_t>& bytes, std::string& error) {
+  // Only a regular file is opened: opening a FIFO would wait for a writer, and a device has no
+  // end.
+  std::error_code statusError;
+  const std::filesystem::file_status status = std::filesystem::status(file, statusError);
+  if (statusError) {
+    error = "cannot be read (" + statusError.message() + ")";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = "is not a regular file";
+    return false;
+  }
   std::error_code sizeError;
   const uintmax_t size = std::filesystem::file_size(file, sizeError);
   if (sizeError) {
@@ -23,6 +37,12 @@ bool ReadFileBytes(const std::filesystem::path& file, uintmax_t maxBytes,
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(OpenFile(file, "rb"), &std::fclose);
   if (!stream) {
     error = "cannot be opened";
+    return false;
+  }
+  // The same check on what was opened, should the name have been replaced in between.
+  struct stat opened {};
+  if (fstat(fileno(stream.get()), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    error = "is not a regular file";
     return false;
   }
   bytes.resize(static_cast<size_t>(size));

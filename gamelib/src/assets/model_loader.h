@@ -18,9 +18,14 @@ namespace gamelib {
 int LibraryCodePage(int oemCodePage);
 // A narrow path in `codePage` as a file-system path, resolved against the current directory.
 std::filesystem::path NarrowPathToFileSystem(const char* path, int codePage);
-// A name a model gives (relative to its folder) as an existing file, or nullopt.
+// A name a model gives (relative to its folder, '\' or '/' between components) as an existing
+// regular file in that folder or below it, or nullopt with `why`: absolute names, names whose ".."
+// climb out of the folder, and names that lead out through a symbolic link are refused, as are
+// directories, FIFOs and devices. `why` is kNameNotFound when nothing has that name.
+inline constexpr std::string_view kNameNotFound = "not found";
 std::optional<std::filesystem::path> ResolveModelRelativePath(const std::filesystem::path& folder,
-                                                              std::string_view name);
+                                                              std::string_view name,
+                                                              std::string& why);
 // For k = 0, 1, ...: the first file in the model's folder named <model name without its last
 // extension><k as 3 digits><anything>.vmd (any case); stops at the first k without one. "First"
 // is in the order the file system lists the folder (readdir order), as on the models' home system.

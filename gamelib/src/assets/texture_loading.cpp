@@ -26,9 +26,9 @@ struct TextureJob {
 };
 
 void DecodeTextureFile(const fs::path& folder, TextureJob& job) {
-  const std::optional<fs::path> file = ResolveModelRelativePath(folder, job.name);
+  const std::optional<fs::path> file = ResolveModelRelativePath(folder, job.name, job.failure);
   if (!file) {
-    job.failure = "not found";
+    job.found = job.failure != kNameNotFound;
     return;
   }
   job.found = true;
