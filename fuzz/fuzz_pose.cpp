@@ -1,4 +1,5 @@
-// Fuzzes the animator with whatever model the readers accept: a motion that keys every bone and
+// Fuzzes the animator with whatever model the readers accept, repaired as the loader repairs it: a
+// motion that keys every bone and
 // morph (rotation, translation, weight) and switches every IK solver off and on is bound to the
 // model and posed at a handful of times, forwards, backwards, past the end and at NaN, alone and
 // blended with a second attachment. When every number in the model is finite and of a sane size,
@@ -13,6 +14,7 @@
 #include "anim/model_animator.h"
 #include "anim/motion_clip.h"
 #include "core/text.h"
+#include "formats/model_repair.h"
 #include "formats/readers.h"
 #include "model_checks.h"
 
@@ -183,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto model = std::make_shared<gamelib::ModelData>();
   gamelib::ReadError error;
   if (!gamelib::ReadModel({data, size}, *model, error)) return 0;
+  gamelib::RepairNonFiniteValues(*model);  // as the loader does
   Numbers numbers(data, size);
   const auto clip = gamelib::BindMotion(*model, MotionFor(*model, numbers));
   const bool mustBeFinite = ModelIsSane(*model);

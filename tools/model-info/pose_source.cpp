@@ -6,6 +6,7 @@
 
 #include "api/model_loading.h"
 #include "assets/file_bytes.h"
+#include "assets/model_loader.h"
 #include "core/log.h"
 #include "core/text.h"
 #include "formats/readers.h"
@@ -30,6 +31,7 @@ std::shared_ptr<const MotionData> ReadMotion(const std::string& file, std::strin
     error = file + ": " + readError.Describe();
     return nullptr;
   }
+  LogDroppedKeys(file, *motion);
   return motion;
 }
 

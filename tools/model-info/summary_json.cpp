@@ -89,7 +89,9 @@ bool WriteModelSummary(const fs::path& file, const std::vector<uint8_t>& bytes, 
   json.Key("softBodies").Int(static_cast<int64_t>(model.softBodies.size()));
   json.EndObject();
   std::vector<std::string> motions;
-  for (const fs::path& motion : asset.motionFiles) motions.push_back(motion.filename().string());
+  for (size_t k = 0; k < asset.motionFiles.size(); ++k) {
+    if (asset.motions[k]) motions.push_back(asset.motionFiles[k].filename().string());
+  }
   WriteStrings("motions", motions, json);
   WriteStrings("missingTextures", asset.missingTextures, json);
   json.EndObject();

@@ -40,7 +40,9 @@ void LogLoad(const ModelInstance& instance, long long milliseconds) {
           std::to_string(model.materials.size()) + " materials, " +
           std::to_string(model.bones.size()) + " bones, " + std::to_string(model.morphs.size()) +
           " morphs, " + std::to_string(model.rigidBodies.size()) + " rigid bodies, " +
-          std::to_string(instance.ownClips.size()) + " motions, " +
+          std::to_string(std::count_if(instance.ownClips.begin(), instance.ownClips.end(),
+                                       [](const auto& clip) { return clip != nullptr; })) +
+          " motions, " +
           std::to_string(instance.asset->missingTextures.size()) + " missing textures, " +
           std::to_string(milliseconds) + " ms");
   for (size_t k = 0; k < instance.asset->motionFiles.size(); ++k) {

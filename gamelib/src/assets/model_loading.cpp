@@ -1,4 +1,5 @@
 // Reading a model file and the motions beside it into a ModelAsset.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -6,6 +7,7 @@
 #include "assets/model_loader.h"
 #include "assets/path_resolve.h"
 #include "core/log.h"
+#include "formats/model_repair.h"
 #include "formats/readers.h"
 
 namespace gamelib {
@@ -31,10 +33,38 @@ bool ReadModelFile(const fs::path& file, ModelData& model, std::string& reason) 
     reason = readError.Describe();
     return false;
   }
+  const std::string repaired = RepairNonFiniteValues(model);
+  if (!repaired.empty()) {
+    LogLine("Model " + file.string() + ": NaN or infinite values replaced: " + repaired);
+  }
   return true;
 }
 
+size_t MotionsRead(const ModelAsset& asset) {
+  return static_cast<size_t>(std::count_if(asset.motions.begin(), asset.motions.end(),
+                                           [](const auto& motion) { return motion != nullptr; }));
+}
+
 }  // namespace
+
+void LogDroppedKeys(const std::string& motionName, const MotionData& motion) {
+  if (motion.droppedKeys.empty()) return;
+  constexpr size_t kTracksNamed = 8;
+  uint64_t total = 0;
+  std::string tracks;
+  for (size_t i = 0; i < motion.droppedKeys.size(); ++i) {
+    const DroppedKeys& dropped = motion.droppedKeys[i];
+    total += dropped.count;
+    if (i < kTracksNamed) {
+      tracks += (i == 0 ? "" : ", ") + dropped.track + " (" + std::to_string(dropped.count) + ")";
+    }
+  }
+  if (motion.droppedKeys.size() > kTracksNamed) {
+    tracks += " and " + std::to_string(motion.droppedKeys.size() - kTracksNamed) + " more tracks";
+  }
+  LogLine("Motion " + motionName + ": " + std::to_string(total) +
+          " keys with NaN, infinite or unusable values dropped, from " + tracks);
+}
 
 std::shared_ptr<const MotionData> ReadMotionFile(const fs::path& file, std::string& reason) {
   std::vector<uint8_t> bytes;
@@ -45,6 +75,7 @@ std::shared_ptr<const MotionData> ReadMotionFile(const fs::path& file, std::stri
     reason = readError.Describe();
     return nullptr;
   }
+  LogDroppedKeys(file.string(), *motion);
   return motion;
 }
 
@@ -108,7 +139,10 @@ std::string DescribeModelAsset(const ModelAsset& asset) {
   count(model.joints.size(), "joints");
   count(model.textures.size(), "textures");
   text += " (" + std::to_string(asset.missingTextures.size()) + " missing)";
-  count(asset.motionFiles.size(), "motions");
+  count(MotionsRead(asset), "motions");
+  if (MotionsRead(asset) != asset.motionFiles.size()) {
+    text += " (" + std::to_string(asset.motionFiles.size() - MotionsRead(asset)) + " not read)";
+  }
   return text;
 }
 

@@ -90,6 +90,14 @@ struct PropertyKey {
   bool operator==(const PropertyKey&) const = default;
 };
 
+// Keys of one track dropped while reading because a value was NaN or infinite, or a rotation had
+// no usable length.
+struct DroppedKeys {
+  std::string track;  // a bone or morph name (UTF-8), or "camera", "light", "self shadow"
+  uint32_t count = 0;
+  bool operator==(const DroppedKeys&) const = default;
+};
+
 struct MotionData {
   bool oldHeader = false;  // "Vocaloid Motion Data file" variant
   std::string modelName;
@@ -102,7 +110,8 @@ struct MotionData {
   // Key records as counted in the file, before duplicates were dropped.
   uint32_t boneKeyCount = 0;
   uint32_t morphKeyCount = 0;
-  uint32_t totalFrames = 0;  // the largest key frame number of any section
+  uint32_t totalFrames = 0;  // the largest key frame number of any section, of the keys kept
+  std::vector<DroppedKeys> droppedKeys;  // in the order the tracks were first met
   bool operator==(const MotionData&) const = default;
 };
 

@@ -1,5 +1,6 @@
 // VMD reader: both header variants; files may end after any complete section.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -33,6 +34,16 @@ void SortTracks(std::vector<Track>& tracks) {
 template <typename Key>
 uint32_t LastFrame(const std::vector<Key>& sortedKeys) {
   return sortedKeys.empty() ? 0 : sortedKeys.back().frame;
+}
+
+bool Finite(float v) { return std::isfinite(v); }
+bool Finite(const glm::vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+
+// A rotation the animator can normalise: finite, with a squared length that is neither 0 nor
+// lost below float precision.
+bool UsableRotation(const glm::quat& q) {
+  const float lengthSquared = glm::dot(q, q);
+  return std::isfinite(lengthSquared) && lengthSquared > 1e-12f;
 }
 
 class VmdReader {
@@ -108,6 +119,10 @@ class VmdReader {
       const std::string_view curves = r_.Bytes(vmd::kBoneCurveBytes);
       if (r_.Failed()) return false;
       vmd::DecodeBoneCurves(reinterpret_cast<const uint8_t*>(curves.data()), key);
+      if (!Finite(key.translation) || !UsableRotation(key.rotation)) {
+        Drop(Cp932ToUtf8(name));
+        continue;
+      }
       TrackFor(m_.boneTracks, index, name).keys.push_back(key);
     }
     return true;
@@ -124,6 +139,10 @@ class VmdReader {
       key.frame = r_.U32();
       key.weight = r_.F32();
       if (r_.Failed()) return false;
+      if (!Finite(key.weight)) {
+        Drop(Cp932ToUtf8(name));
+        continue;
+      }
       TrackFor(m_.morphTracks, index, name).keys.push_back(key);
     }
     return true;
@@ -151,6 +170,9 @@ class VmdReader {
       if (r_.Failed()) return false;
       vmd::DecodeCameraCurves(reinterpret_cast<const uint8_t*>(curves.data()), key);
     }
+    DropIf(m_.cameraKeys, "camera", [](const CameraKey& key) {
+      return !Finite(key.distance) || !Finite(key.target) || !Finite(key.rotation);
+    });
     return !r_.Failed();
   }
 
@@ -163,6 +185,8 @@ class VmdReader {
       key.color = r_.Vec3();
       key.direction = r_.Vec3();
     }
+    DropIf(m_.lightKeys, "light",
+           [](const LightKey& key) { return !Finite(key.color) || !Finite(key.direction); });
     return !r_.Failed();
   }
 
@@ -175,6 +199,8 @@ class VmdReader {
       key.mode = r_.U8();
       key.distance = r_.F32();
     }
+    DropIf(m_.selfShadowKeys, "self shadow",
+           [](const SelfShadowKey& key) { return !Finite(key.distance); });
     return !r_.Failed();
   }
 
@@ -198,6 +224,20 @@ class VmdReader {
     return !r_.Failed();
   }
 
+  // Counts a key of `track` that is not kept.
+  void Drop(std::string track) {
+    const auto [it, added] = droppedIndex_.try_emplace(track, m_.droppedKeys.size());
+    if (added) m_.droppedKeys.push_back({std::move(track), 0});
+    ++m_.droppedKeys[it->second].count;
+  }
+
+  template <typename Key, typename Unusable>
+  void DropIf(std::vector<Key>& keys, const char* track, Unusable unusable) {
+    const auto kept = std::remove_if(keys.begin(), keys.end(), unusable);
+    for (auto it = kept; it != keys.end(); ++it) Drop(track);
+    keys.erase(kept, keys.end());
+  }
+
   void Finish() {
     SortTracks(m_.boneTracks);
     SortTracks(m_.morphTracks);
@@ -215,6 +255,7 @@ class VmdReader {
 
   ByteReader r_;
   MotionData& m_;
+  std::unordered_map<std::string, size_t> droppedIndex_;
 };
 
 }  // namespace
