@@ -80,10 +80,26 @@ TEST_F(LockFile, AFolderThatCannotHoldItIsNotTakenForARunningCopy) {
 
 TEST(LockPath, NamesTheUserAndTheDisplay) {
   EXPECT_EQ(SingleInstanceLockPath("/run/user/1000", 1000, ":0.0"),
-            fs::path("/run/user/1000/gamelib-1000-_0.0.lock"));
+            fs::path("/run/user/1000/gamelib-1000-_0.lock"));
   EXPECT_EQ(SingleInstanceLockPath("/tmp", 0, "host/unix:12"),
             fs::path("/tmp/gamelib-0-host_unix_12.lock"));
   EXPECT_NE(SingleInstanceLockPath("/tmp", 5, ":1"), SingleInstanceLockPath("/tmp", 5, ":2"));
+}
+
+TEST(LockPath, IsOneForEveryNameOfTheSameDisplay) {
+  const std::pair<const char*, const char*> cases[] = {
+      {":100", ":100"},           {":100.0", ":100"},
+      {"unix:100", ":100"},       {"localhost:100.1", ":100"},
+      {":0100", ":100"},          {":0", ":0"},
+      {"other:100", "other:100"}, {"other:100.2", "other:100"},
+      {"wayland-0", "wayland-0"}, {":1.x", ":1.x"},
+      {"host:", "host:"},         {"", ""},
+  };
+  for (const auto& [display, canonical] : cases) {
+    EXPECT_EQ(CanonicalDisplayName(display), canonical) << display;
+  }
+  EXPECT_EQ(SingleInstanceLockPath("/tmp", 5, ":100"), SingleInstanceLockPath("/tmp", 5, ":100.0"));
+  EXPECT_NE(SingleInstanceLockPath("/tmp", 5, ":100"), SingleInstanceLockPath("/tmp", 5, ":10"));
 }
 
 }  // namespace

@@ -30,8 +30,13 @@ class SingleInstanceLock {
   std::intptr_t handle_;
 };
 
-// "<runtime dir>/gamelib-<uid>-<display>.lock"; characters of the display other than letters,
-// digits, '.' and '-' become '_'.
+// An X display name as the server it names: "[host]:number" without the screen, with "unix" and
+// "localhost" (this machine) as no host and the number without leading zeros, so ":100",
+// ":100.0" and "unix:100" are one display. A name that is not of that form (a Wayland socket
+// name) is kept as it is.
+std::string CanonicalDisplayName(std::string_view display);
+// "<runtime dir>/gamelib-<uid>-<canonical display>.lock"; characters of the display other than
+// letters, digits, '.' and '-' become '_'.
 std::filesystem::path SingleInstanceLockPath(const std::filesystem::path& runtimeDir, unsigned uid,
                                              std::string_view display);
 // The path for this process: on Linux $XDG_RUNTIME_DIR or /tmp, the real user id, $DISPLAY; on
