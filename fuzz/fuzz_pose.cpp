@@ -1,10 +1,9 @@
-// Fuzzes the animator with whatever model the readers accept, repaired as the loader repairs it: a
-// motion that keys every bone and
-// morph (rotation, translation, weight) and switches every IK solver off and on is bound to the
-// model and posed at a handful of times, forwards, backwards, past the end and at NaN, alone and
-// blended with a second attachment. When every number in the model is finite and of a sane size,
-// every number in the pose must be finite too; libFuzzer's -timeout catches poses that take too
-// long.
+// Fuzzes the animator with whatever model the readers accept, repaired as the loader repairs it:
+// a motion that keys every bone and morph (rotation, translation, weight) and switches every IK
+// solver off and on is bound to the model and posed at a handful of times, forwards, backwards,
+// past the end and at NaN, alone and blended with a second attachment. When every number in the
+// model is finite and of a sane size, every number in the pose must be finite too; libFuzzer's
+// -timeout catches poses that take too long.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "assets/folder_helpers.h"
 #include "assets/model_loader.h"
+#include "common/captured_log.h"
 
 namespace gamelib {
 namespace {
@@ -73,6 +75,31 @@ TEST(MotionsBesideAModel, TwoFilesForOneNumberGiveOneOfThem) {
 
 TEST(MotionsBesideAModel, AreNoneWhenTheFolderIsMissing) {
   EXPECT_TRUE(FindMotionsBeside("/nonexistent-folder/m.pmd").empty());
+}
+
+TEST(MotionsBesideAModel, LogTheKeysTheirReaderDroppedAndCountOnlyWhenRead) {
+  testing::TempDir folder;
+  folder.Write("m.pmx", testing::ModelBytes(testing::MakeQuadModel()));
+  MotionData motion;
+  testing::AddBoneKey(motion, "センター", 0);
+  testing::AddBoneKey(motion, "センター", 5, glm::vec3(std::numeric_limits<float>::quiet_NaN()));
+  testing::AddMorphKey(motion, "smile", 9, std::numeric_limits<float>::infinity());
+  folder.Write("m000.vmd", testing::MotionBytes(motion));
+  testing::WriteText(folder, "m001.vmd", "not a motion");
+  testing::CapturedLog log;
+  ModelAsset asset;
+  std::string error;
+  ASSERT_TRUE(ReadModelAndMotions(folder.Path() / "m.pmx", asset, error)) << error;
+  ASSERT_EQ(asset.motions.size(), 2u);
+  ASSERT_NE(asset.motions[0], nullptr);
+  EXPECT_EQ(asset.motions[0]->boneTracks.at(0).keys.size(), 1u);
+  EXPECT_EQ(asset.motions[1], nullptr);
+  EXPECT_NE(log.Text().find("m000.vmd: 2 keys with NaN, infinite or unusable values dropped, "
+                            "from センター (1), smile (1)\n"),
+            std::string::npos)
+      << log.Text();
+  EXPECT_NE(DescribeModelAsset(asset).find(", 1 motions (1 not read)"), std::string::npos)
+      << DescribeModelAsset(asset);
 }
 
 }  // namespace

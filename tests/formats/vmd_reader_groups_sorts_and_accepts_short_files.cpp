@@ -1,6 +1,9 @@
 // The VMD reader: curves read by rows, keys grouped into sorted tracks (the last duplicate wins),
-// names kept raw and decoded, both header variants, and files that stop after any section.
+// names kept raw and decoded, both header variants, files that stop after any section, and keys
+// with values no pose can use dropped and counted by track.
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include "common/fixtures.h"
 #include "core/text.h"
@@ -219,6 +222,46 @@ TEST(VmdReader, FilesMayEndAfterAnyCompleteSection) {
     EXPECT_TRUE(cut.propertyKeys.empty());
     EXPECT_EQ(cut.totalFrames, lastFrames[s]);
   }
+}
+
+TEST(VmdReader, KeysWithNaNInfiniteOrUnusableValuesAreDroppedAndCountedByTrack) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  MotionData motion;
+  AddBoneKey(motion, "arm", 0, glm::vec3(1.0f));
+  AddBoneKey(motion, "arm", 5, glm::vec3(nan, 0.0f, 0.0f));
+  AddBoneKey(motion, "arm", 10, glm::vec3(2.0f));
+  AddBoneKey(motion, "arm", 100, glm::vec3(0.0f), glm::quat(inf, 0.0f, 0.0f, 0.0f));
+  AddBoneKey(motion, "leg", 3, glm::vec3(0.0f), glm::quat(1e-30f, 0.0f, 0.0f, 0.0f));
+  AddBoneKey(motion, "leg", 4, glm::vec3(0.0f), glm::quat(1e20f, 1e20f, 0.0f, 0.0f));
+  AddBoneKey(motion, "leg", 6, glm::vec3(0.0f), glm::quat(0.0f, 0.0f, 0.0f, 0.0f));  // identity
+  AddMorphKey(motion, "smile", 2, 1.0f);
+  AddMorphKey(motion, "smile", 7, -inf);
+  CameraKey camera;
+  camera.distance = nan;
+  motion.cameraKeys = {CameraKey{}, camera};
+  motion.cameraKeys[1].frame = 50;
+  LightKey light;
+  light.frame = 60;
+  light.direction.y = inf;
+  motion.lightKeys = {light};
+
+  const MotionData read = Read(WriteVmd(motion));
+  ASSERT_EQ(read.boneTracks.size(), 2u);
+  EXPECT_EQ(read.boneTracks[0].name, "arm");
+  ASSERT_EQ(read.boneTracks[0].keys.size(), 2u);
+  EXPECT_EQ(read.boneTracks[0].keys[1].frame, 10u);
+  EXPECT_EQ(read.boneTracks[1].name, "leg");
+  ASSERT_EQ(read.boneTracks[1].keys.size(), 1u);
+  EXPECT_EQ(read.boneTracks[1].keys[0].frame, 6u);
+  ASSERT_EQ(read.morphTracks.size(), 1u);
+  EXPECT_EQ(read.morphTracks[0].keys.size(), 1u);
+  EXPECT_EQ(read.cameraKeys.size(), 1u);
+  EXPECT_TRUE(read.lightKeys.empty());
+  EXPECT_EQ(read.totalFrames, 10u);  // the dropped keys at 50, 60 and 100 do not count
+  EXPECT_EQ(read.droppedKeys,
+            (std::vector<DroppedKeys>{
+                {"arm", 2}, {"leg", 2}, {"smile", 1}, {"camera", 1}, {"light", 1}}));
 }
 
 }  // namespace

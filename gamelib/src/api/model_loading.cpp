@@ -42,9 +42,8 @@ void LogLoad(const ModelInstance& instance, long long milliseconds) {
           " morphs, " + std::to_string(model.rigidBodies.size()) + " rigid bodies, " +
           std::to_string(std::count_if(instance.ownClips.begin(), instance.ownClips.end(),
                                        [](const auto& clip) { return clip != nullptr; })) +
-          " motions, " +
-          std::to_string(instance.asset->missingTextures.size()) + " missing textures, " +
-          std::to_string(milliseconds) + " ms");
+          " motions, " + std::to_string(instance.asset->missingTextures.size()) +
+          " missing textures, " + std::to_string(milliseconds) + " ms");
   for (size_t k = 0; k < instance.asset->motionFiles.size(); ++k) {
     LogLine("  motion " + std::to_string(k) + ": " + instance.asset->motionFiles[k].string());
     const MotionClip* clip = instance.ownClips[k].get();
