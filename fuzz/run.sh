@@ -40,8 +40,9 @@ for target in pmd pmx vmd texture pose; do
       seed_real "$corpus" -iname '*.pmd' -o -iname '*.pmx'
       ;;
     texture)
-      seed_real "$corpus" -iname '*.png' -size -64k -o -iname '*.bmp' -o -iname '*.jpg' -size -32k \
-        -o -iname '*.tga' -o -iname '*.dds'
+      # Every real texture: fuzz_texture skips those too large to decode within its time limit.
+      seed_real "$corpus" -iname '*.png' -o -iname '*.bmp' -o -iname '*.jpg' -o -iname '*.tga' \
+        -o -iname '*.dds'
       ;;
   esac
   echo "== fuzz_$target: ${seconds}s, $(ls "$corpus" | wc -l) seeds"

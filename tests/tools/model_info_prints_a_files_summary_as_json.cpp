@@ -180,7 +180,7 @@ TEST(ModelInfo, FailsWithAClearErrorAndNoOutput) {
        1,
        "is not a PMD, PMX or VMD file"},
       {"cut short", {folder.Write("cut.pmx", cut).string()}, 1, " at byte "},
-      {"a folder", {folder.Path().string()}, 1, "cannot be read"},
+      {"a folder", {folder.Path().string()}, 1, "is not a regular file"},
       {"no file", {}, 2, "usage: model-info FILE"},
       {"two files", {"a.pmx", "b.pmx"}, 2, "usage: model-info FILE"},
       {"an unknown option", {"--frobnicate", "a.pmx"}, 2, "usage: model-info FILE"},

@@ -12,7 +12,7 @@ inline constexpr uintmax_t kMaxModelFileBytes = uintmax_t{1} << 30;
 inline constexpr uintmax_t kMaxTextureFileBytes = uintmax_t{1} << 28;
 
 // Only regular files are read, and opening never waits (a FIFO or a device is refused, not waited
-// on). On failure `error` says why ("cannot be opened", "is not a regular file", "is larger
+// on). On failure `error` says why ("cannot be read (why)", "is not a regular file", "is larger
 // than ...").
 bool ReadFileBytes(const std::filesystem::path& file, uintmax_t maxBytes,
                    std::vector<uint8_t>& bytes, std::string& error);
