@@ -18,12 +18,15 @@ done
 work="$(mktemp -d "${TMPDIR:-/tmp}/gamelib-fuzz.XXXXXX")"
 "$bin/fuzz_seeds" "$work/seeds"
 
-# seed_real <corpus> <find name patterns...>
+# seed_real <corpus> <find name patterns...>; files are numbered, as models share names.
 seed_real() {
-  local corpus="$1"
+  local corpus="$1" n=0 file
   shift
   if [ -n "${GAMELIB_MODELS:-}" ] && [ -d "$GAMELIB_MODELS" ]; then
-    find "$GAMELIB_MODELS" -type f \( "$@" \) -size -4M -exec cp -t "$corpus" {} +
+    while IFS= read -r -d '' file; do
+      n=$((n + 1))
+      cp "$file" "$corpus/real$n-$(basename "$file")"
+    done < <(find "$GAMELIB_MODELS" -type f \( "$@" \) -size -4M -print0)
   fi
 }
 
