@@ -12,8 +12,12 @@ suppressions="$PWD/scripts/sanitizers"
 runs=("$@")
 [ ${#runs[@]} -eq 0 ] && runs=(asan tsan)
 
+# -O1 with line tables only: what the sanitizers need for readable reports, at about 60% of the
+# compile time of the usual -O2 -g.
 configure() {
+  local flags="-O1 -g1 -DNDEBUG"
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAMELIB_SANITIZE="$2" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
     -DGAMELIB_BUILD_BENCH=OFF -DGAMELIB_BUILD_FUZZ=OFF >/dev/null
 }
 
