@@ -56,9 +56,10 @@ class RunningLibrary : public ::testing::Test {
     const fs::path mei = *models / "mei";
     fs::create_directories(root_ / "mei");
     fs::create_directories(root_ / "later");
+    // Copies, not links: a texture may not lead out of its model's folder.
     for (const auto& entry : fs::directory_iterator(mei)) {
       if (entry.is_regular_file())
-        fs::create_symlink(entry.path(), root_ / "mei" / entry.path().filename());
+        fs::copy_file(entry.path(), root_ / "mei" / entry.path().filename());
     }
     fs::create_symlink(mei / "motion" / "mei_greeting.vmd", root_ / "mei" / "mei000.vmd");
     fs::create_symlink(mei / "mei.pmd", root_ / "later" / "mei.pmd");

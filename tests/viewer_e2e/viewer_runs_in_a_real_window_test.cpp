@@ -16,10 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-void LinkFolderContents(const fs::path& from, const fs::path& to) {
+// Copies, not links: a texture may not lead out of its model's folder.
+void CopyFolderContents(const fs::path& from, const fs::path& to) {
   fs::create_directories(to);
   for (const auto& entry : fs::directory_iterator(from)) {
-    if (entry.is_regular_file()) fs::create_symlink(entry.path(), to / entry.path().filename());
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), to / entry.path().filename());
   }
 }
 
@@ -27,11 +28,11 @@ void LinkFolderContents(const fs::path& from, const fs::path& to) {
 // the names the viewer opens; without the character when `withCharacter` is false.
 void AssembleScene(const fs::path& models, const fs::path& scene, bool withCharacter) {
   const fs::path stage = scene / u8"かぼちゃステージ";
-  LinkFolderContents(models / "tatami_room", stage);
+  CopyFolderContents(models / "tatami_room", stage);
   fs::rename(stage / "tatami_room.pmd", stage / u8"カボチャステージ(空セット）.pmx");
   if (!withCharacter) return;
   const fs::path character = scene / u8"那珂ver1.01";
-  LinkFolderContents(models / "mei", character);
+  CopyFolderContents(models / "mei", character);
   fs::rename(character / "mei.pmd", character / u8"那珂ver1.0.1.pmd");
   fs::create_symlink(models / "mei" / "motion" / "mei_greeting.vmd",
                      character / u8"那珂ver1.0.1000_greeting.vmd");
