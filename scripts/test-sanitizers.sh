@@ -49,9 +49,10 @@ for run in "${runs[@]}"; do
       ;;
     tsan)
       configure build-tsan thread
-      # Texture decoding, physics bakes and model loading start threads; text conversion is
-      # tested from several threads at once.
-      cmake --build build-tsan -j "$jobs" --target test_formats test_assets test_physics test_api
+      # Texture decoding, physics bakes, model loading and render-scene's frame pipeline start
+      # threads; text conversion is tested from several threads at once.
+      cmake --build build-tsan -j "$jobs" \
+        --target test_formats test_assets test_physics test_api test_tools
       TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
         ctest --test-dir build-tsan -j "$jobs" --output-on-failure -E '_NOT_BUILT$'
       ;;
