@@ -35,6 +35,10 @@ TEST(PictureAtTimeZero, IsTheSameBeforeTheFirstWrapAndAfterEachLaterOne) {
   const float total = animator.TotalTime(slot);
   ASSERT_GT(total, 0.0f);
 
+  // A frame first at another time: the first scene draws the still stage directly, later ones
+  // from its held picture, whose soft shadow edges may differ from the direct ones in rounding.
+  ASSERT_TRUE(animator.SetTime(slot, NextPlayTime(0.0f, total)));
+  scene->Render();
   float time = 0.0f;
   ASSERT_TRUE(animator.SetTime(slot, time));
   const PixelImage first = scene->Render();

@@ -156,6 +156,7 @@ RenderSettings PlainSettings() {
   settings.selfShadow = false;
   settings.antiAliasing = false;
   settings.crispTextures = false;
+  settings.stillPicture = false;
   return settings;
 }
 

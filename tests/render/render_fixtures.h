@@ -48,7 +48,8 @@ std::optional<glm::vec3> SphereNormalUnderPixel(const ViewSetup& view, glm::vec3
 
 inline constexpr glm::vec4 kBackground{0.0f, 0.0f, 0.25f, 1.0f};
 
-// The look without shadows, multisampling or texture sharpening, for tests of everything else.
+// The look without shadows, multisampling, texture sharpening or held still pictures, for tests
+// of everything else.
 RenderSettings PlainSettings();
 
 // Gives every test a headless target and a renderer; skips when the machine has neither.

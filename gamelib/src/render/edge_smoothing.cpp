@@ -9,14 +9,6 @@ namespace gamelib {
 
 namespace {
 
-// One triangle over the whole target, from the vertex index alone.
-const char* const kFullScreenVertex = R"(
-void main() {
-  vec2 corner = vec2(gl_VertexID == 1 ? 2.0 : 0.0, gl_VertexID == 2 ? 2.0 : 0.0);
-  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
 // Where the brightness steps between a pixel and its four neighbours, the pixel is blended
 // 1/4, 1/2, 1/4 with the two neighbours across the edge (left and right of a steep edge, above
 // and below a flat one): stair steps turn into shades along the whole edge. Five fetches a pixel.

@@ -14,6 +14,7 @@
 #include "render/pass_programs.h"
 #include "render/renderer.h"
 #include "render/shadow_fit.h"
+#include "render/still_picture.h"
 
 namespace gamelib {
 
@@ -103,6 +104,8 @@ class GlRenderer final : public Renderer {
     scene_.clear();
     lastCasters_.clear();
     heldCasters_.clear();
+    lastScene_.clear();
+    heldStill_.models.clear();
   }
   void SetSelfShadow(const SelfShadowState& state) override { selfShadow_ = state; }
 
@@ -122,6 +125,20 @@ class GlRenderer final : public Renderer {
     glm::mat4 world;
     bool operator==(const CasterRecord&) const = default;
   };
+  // A model as the camera saw it in one flush.
+  struct SeenRecord {
+    CasterRecord caster;
+    glm::mat4 view;
+    glm::mat4 projection;
+    bool operator==(const SeenRecord&) const = default;
+  };
+  // What the still picture was drawn from.
+  struct StillKey {
+    std::vector<SeenRecord> models;
+    glm::ivec2 size{0};
+    bool shadowed = false;
+    glm::mat4 fit{0.0f};
+  };
   struct DepthMap {
     GLuint texture = 0;
     GLuint framebuffer = 0;
@@ -140,7 +157,14 @@ class GlRenderer final : public Renderer {
   void SetPassUniforms(const PassProgram& pass, const GlModel& model, const glm::mat4& modelView,
                        const ViewSetup& view) const;
   void DrawGroundShadow(const SceneModel& item);
-  void DrawShaded(const SceneModel& item, bool shadowed) const;
+  // `fixedShadow` 0 or 1 draws receiving materials as lit or in shadow whatever the map; < 0
+  // reads the map when `shadowed`.
+  void DrawShaded(const SceneModel& item, bool shadowed, float fixedShadow) const;
+  void DrawModels(size_t first, size_t end, bool shadowed, float fixedShadow);
+  // How many leading models of the scene stand as in the last flush, under the same camera.
+  size_t StillCount() const;
+  // Draws them into the still picture unless it holds them so already; false if it cannot.
+  bool DrawStillPicture(size_t count, bool shadowed, glm::ivec2 size);
   void DrawOutlines(const SceneModel& item) const;
 
   RenderSettings settings_;
@@ -163,6 +187,9 @@ class GlRenderer final : public Renderer {
   bool clipControl_ = false;
   ShadowFit shadowFit_;
   std::vector<SceneModel> scene_;
+  std::unique_ptr<StillPicture> stillPicture_;
+  std::vector<SeenRecord> lastScene_;
+  StillKey heldStill_;
   GLint stencilReference_ = 0;
   uint64_t lastSerial_ = 0;
 };
@@ -188,6 +215,11 @@ bool GlRenderer::Init() {
   glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &uniformAlignment_);
   clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   scene_.reserve(kSceneCapacity);
+  if (settings_.stillPicture) {
+    stillPicture_ = StillPicture::Create();
+    lastScene_.reserve(kSceneCapacity);
+    heldStill_.models.reserve(kSceneCapacity);
+  }
   return !settings_.selfShadow || MakeShadowMaps();
 }
 
@@ -429,7 +461,7 @@ void GlRenderer::DrawGroundShadow(const SceneModel& item) {
   glDisable(GL_STENCIL_TEST);
 }
 
-void GlRenderer::DrawShaded(const SceneModel& item, bool shadowed) const {
+void GlRenderer::DrawShaded(const SceneModel& item, bool shadowed, float fixedShadow) const {
   const GlModel& model = *item.model;
   const PassProgram& pass = PassesFor(model).shaded;
   SetPassUniforms(pass, model, item.view.view * item.world, item.view);
@@ -438,6 +470,7 @@ void GlRenderer::DrawShaded(const SceneModel& item, bool shadowed) const {
   glUniform3fv(pass.lightToward, 1, glm::value_ptr(toward));
   glUniform1f(pass.lodBias, settings_.crispTextures ? kCrispLodBias : 0.0f);
   glUniform1i(pass.selfShadow, shadowed ? 1 : 0);
+  glUniform1f(pass.fixedShadow, fixedShadow);
   if (shadowed) {
     // Clip space -1 .. 1 to texture space 0 .. 1; depth is 0 .. 1 already.
     glm::mat4 toTexture(1.0f);
@@ -536,18 +569,82 @@ void GlRenderer::Flush() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
+  const size_t still = StillCount();
+  const glm::ivec2 size(viewport[2], viewport[3]);
+  const bool pictured = still > 0 && DrawStillPicture(still, shadowed, size);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  if (pictured) {
+    stillPicture_->Draw(viewport[0], viewport[1], shadowed ? shadowMap_.texture : 0,
+                        1.0f / static_cast<float>(settings_.shadowMapSize));
+  }
+  DrawModels(pictured ? still : 0, scene_.size(), shadowed, -1.0f);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  if (stillPicture_) {
+    lastScene_.clear();
+    for (const SceneModel& item : scene_) {
+      lastScene_.push_back({{item.model->Serial(), item.pose, item.revision, item.world},
+                            item.view.view,
+                            item.view.projection});
+    }
+  }
+  scene_.clear();
+}
+
+void GlRenderer::DrawModels(size_t first, size_t end, bool shadowed, float fixedShadow) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (const SceneModel& item : scene_) {
+  const bool intoPicture = fixedShadow >= 0.0f;
+  for (size_t i = first; i < end; ++i) {
+    const SceneModel& item = scene_[i];
     BindModelInput(*item.model);
-    DrawShaded(item, shadowed);
+    DrawShaded(item, shadowed, fixedShadow);
+    if (intoPicture) stillPicture_->WriteShadowCoords(false);
     // After the model itself, which may hold the floor its shadow falls on.
     if (settings_.groundShadow) DrawGroundShadow(item);
     DrawOutlines(item);
+    if (intoPicture) stillPicture_->WriteShadowCoords(true);
   }
-  glBindVertexArray(0);
-  glUseProgram(0);
-  scene_.clear();
+}
+
+size_t GlRenderer::StillCount() const {
+  if (!stillPicture_) return 0;
+  size_t count = 0;
+  while (count < scene_.size() && count < lastScene_.size()) {
+    const SceneModel& item = scene_[count];
+    const SeenRecord seen{{item.model->Serial(), item.pose, item.revision, item.world},
+                          item.view.view,
+                          item.view.projection};
+    if (!(seen == lastScene_[count])) break;
+    ++count;
+  }
+  return count;
+}
+
+bool GlRenderer::DrawStillPicture(size_t count, bool shadowed, glm::ivec2 size) {
+  const glm::mat4 fit = shadowed ? shadowFit_.lightFromWorld : glm::mat4(0.0f);
+  const bool held =
+      heldStill_.size == size && heldStill_.shadowed == shadowed && heldStill_.fit == fit &&
+      heldStill_.models.size() == count &&
+      std::equal(heldStill_.models.begin(), heldStill_.models.end(), lastScene_.begin());
+  if (held) return true;
+  heldStill_.models.clear();
+  if (!stillPicture_->BeginLit(size.x, size.y)) return false;
+  DrawModels(0, count, shadowed, 0.0f);
+  if (shadowed) {
+    stillPicture_->BeginShadowed();
+    DrawModels(0, count, shadowed, 1.0f);
+  }
+  stillPicture_->WriteShadowCoords(true);
+  heldStill_.models.assign(lastScene_.begin(), lastScene_.begin() + static_cast<long>(count));
+  heldStill_.size = size;
+  heldStill_.shadowed = shadowed;
+  heldStill_.fit = fit;
+  return true;
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ PassProgram Locate(GLuint p) {
   pass.shadowFromModel = at("uShadowFromModel");
   pass.shadowNormalOffset = at("uShadowNormalOffset");
   pass.selfShadow = at("uSelfShadow");
+  pass.fixedShadow = at("uFixedShadow");
   pass.shadowTexel = at("uShadowTexel");
   pass.noToonShadow = at("uNoToonShadow");
   pass.lodBias = at("uLodBias");
@@ -64,7 +65,7 @@ PassPrograms LinkPasses(ModelInput input) {
   PassPrograms passes;
   passes.shaded =
       Locate(BuildProgram("model", {kGlslVersion, define, model, kClipGlsl, kModelVertexMain},
-                          {kGlslVersion, kMaterialGlsl, kModelFragmentMain}));
+                          {kGlslVersion, kMaterialGlsl, kShadowMapGlsl, kModelFragmentMain}));
   passes.edge = Locate(BuildProgram(
       "outline", {kGlslVersion, define, model, kClipGlsl, kMaterialGlsl, kEdgeVertexMain},
       {kGlslVersion, kMaterialGlsl, kEdgeFragmentMain}));

@@ -18,6 +18,10 @@ struct RenderSettings {
   // Each model is skinned once per frame into a buffer that every pass reads; off, every pass
   // skins for itself.
   bool sharedSkinning = true;
+  // The leading models of a scene that stand as they stood in the last one, under the same
+  // camera (a stage), are drawn once into a picture that later scenes reuse while that holds;
+  // moving casters' shadows still fall on them.
+  bool stillPicture = true;
   // Texels along each side of the shadow map.
   int shadowMapSize = 1024;
 };

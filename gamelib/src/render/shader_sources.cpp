@@ -202,13 +202,34 @@ void main() {
 }
 )";
 
+// Share of the light reaching a point at shadow-map texture coordinates `c`: four filtered taps.
+const char* const kShadowMapGlsl = R"(
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;  // one texel of the shadow map, in texture coordinates
+float ShadowMapLight(vec3 c) {
+  if (any(lessThan(c, vec3(0.0))) || any(greaterThan(c, vec3(1.0)))) return 1.0;
+  vec2 o = 0.75 * uShadowTexel;
+  return 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z)) +
+                 texture(uShadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
+                 texture(uShadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) +
+                 texture(uShadowMap, vec3(c.xy + vec2(o.x, o.y), c.z)));
+}
+)";
+
+// One triangle over the whole target, from the vertex index alone.
+const char* const kFullScreenVertex = R"(
+void main() {
+  vec2 corner = vec2(gl_VertexID == 1 ? 2.0 : 0.0, gl_VertexID == 2 ? 2.0 : 0.0);
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 const char* const kModelFragmentMain = R"(
 uniform sampler2D uTexture;
 uniform sampler2D uSphere;
 uniform sampler2D uToon;
-uniform sampler2DShadow uShadowMap;
 uniform bool uSelfShadow;
-uniform vec2 uShadowTexel;     // one texel of the shadow map, in texture coordinates
+uniform float uFixedShadow;    // 0 or 1 on receiving materials, whatever the map; < 0: the map's
 uniform vec3 uNoToonShadow;    // what a shadow multiplies where the material has no toon ramp
 uniform float uLodBias;        // level-of-detail bias for textures facing the camera
 uniform vec3 uLightColor;
@@ -218,7 +239,8 @@ in vec3 vViewNormal;
 in vec2 vUv;
 in vec2 vSubUv;
 in vec3 vShadowCoord;
-out vec4 outColor;
+layout(location = 0) out vec4 outColor;
+layout(location = 1) out vec4 outShadowCoord;  // where the map is read; w 1 if the material receives
 // A footprint up to twice as long as it is wide (a face towards the camera, even turned a little)
 // takes the whole bias; one four times as long or more (a floor at a grazing angle) takes none,
 // so it does not shimmer.
@@ -231,16 +253,9 @@ vec4 SampleCrisp(sampler2D image, vec2 uv) {
   float stretch = sqrt(max(a, b) / max(min(a, b), 1e-12));
   return texture(image, uv, uLodBias * clamp(2.0 - 0.5 * stretch, 0.0, 1.0));
 }
-// Share of the light reaching the surface: four filtered taps of the shadow map.
 float LightReaching() {
   if (!uSelfShadow || material.modes.z == 0) return 1.0;
-  vec3 c = vShadowCoord;
-  if (any(lessThan(c, vec3(0.0))) || any(greaterThan(c, vec3(1.0)))) return 1.0;
-  vec2 o = 0.75 * uShadowTexel;
-  return 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z)) +
-                 texture(uShadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
-                 texture(uShadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) +
-                 texture(uShadowMap, vec3(c.xy + vec2(o.x, o.y), c.z)));
+  return ShadowMapLight(vShadowCoord);
 }
 void main() {
   float normalLength = length(vViewNormal);
@@ -260,7 +275,8 @@ void main() {
     if (sphereMode == 2) base += sphere;
     else base *= sphere;
   }
-  float shadow = 1.0 - LightReaching();
+  float shadow = uFixedShadow < 0.0 ? 1.0 - LightReaching()
+                                    : (material.modes.z != 0 ? uFixedShadow : 0.0);
   float toonV = mix(0.5 - 0.5 * dot(n, uLightToward), 1.0, shadow);
   base *= (texture(uToon, vec2(0.0, toonV)) * material.toonMul + material.toonAdd).rgb;
   if (material.modes.w == 0) base *= mix(vec3(1.0), uNoToonShadow, shadow);
@@ -273,6 +289,7 @@ void main() {
   }
   if (alpha < 0.5 / 255.0) discard;
   outColor = vec4(color, alpha);
+  outShadowCoord = vec4(vShadowCoord, material.modes.z != 0 ? 1.0 : 0.0);
 }
 )";
 

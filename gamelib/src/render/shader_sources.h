@@ -13,6 +13,9 @@ extern const char* const kSkinningGlsl;      // vertex inputs, morphs, skinning
 extern const char* const kSkinnedInputGlsl;  // the same function over pre-skinned inputs
 extern const char* const kClipGlsl;          // the target's depth convention
 extern const char* const kMaterialGlsl;      // the material uniform block
+extern const char* const kShadowMapGlsl;     // ShadowMapLight(), filtered shadow-map taps
+// A whole vertex shader after the version line: one triangle covering the target.
+extern const char* const kFullScreenVertex;
 
 // After kSkinningGlsl; its outputs, in this order, are what kSkinnedInputGlsl reads.
 extern const char* const kSkinFeedbackMain;
@@ -20,7 +23,8 @@ inline constexpr const char* kSkinFeedbackOutputs[] = {"skinnedPosition", "skinn
                                                        "skinnedUv", "skinnedSubUv"};
 
 // Vertex mains come after a model input piece and kClipGlsl (and kMaterialGlsl for the edge);
-// fragment mains after kMaterialGlsl where they read the material.
+// fragment mains after kMaterialGlsl where they read the material (kModelFragmentMain after
+// kShadowMapGlsl too).
 extern const char* const kModelVertexMain;
 extern const char* const kModelFragmentMain;
 extern const char* const kEdgeVertexMain;
