@@ -132,12 +132,17 @@ class GlRenderer final : public Renderer {
     glm::mat4 projection;
     bool operator==(const SeenRecord&) const = default;
   };
+  // What a flush drew into besides its models.
+  struct FrameKey {
+    glm::ivec2 size{0};
+    bool shadowed = false;
+    glm::mat4 fit{0.0f};  // the shadow map's, when shadowed
+    bool operator==(const FrameKey&) const = default;
+  };
   // What the still picture was drawn from.
   struct StillKey {
     std::vector<SeenRecord> models;
-    glm::ivec2 size{0};
-    bool shadowed = false;
-    glm::mat4 fit{0.0f};
+    FrameKey frame;
   };
   struct DepthMap {
     GLuint texture = 0;
@@ -161,10 +166,12 @@ class GlRenderer final : public Renderer {
   // reads the map when `shadowed`.
   void DrawShaded(const SceneModel& item, bool shadowed, float fixedShadow) const;
   void DrawModels(size_t first, size_t end, bool shadowed, float fixedShadow);
-  // How many leading models of the scene stand as in the last flush, under the same camera.
-  size_t StillCount() const;
+  // How many leading models of the scene stand as in the last flush, under the same camera, in
+  // the same frame: none while the shadow map's fit keeps moving, so the picture is not drawn
+  // anew every frame.
+  size_t StillCount(const FrameKey& frame) const;
   // Draws them into the still picture unless it holds them so already; false if it cannot.
-  bool DrawStillPicture(size_t count, bool shadowed, glm::ivec2 size);
+  bool DrawStillPicture(size_t count, const FrameKey& frame);
   void DrawOutlines(const SceneModel& item) const;
 
   RenderSettings settings_;
@@ -189,6 +196,7 @@ class GlRenderer final : public Renderer {
   std::vector<SceneModel> scene_;
   std::unique_ptr<StillPicture> stillPicture_;
   std::vector<SeenRecord> lastScene_;
+  FrameKey lastFrame_;
   StillKey heldStill_;
   GLint stencilReference_ = 0;
   uint64_t lastSerial_ = 0;
@@ -569,9 +577,10 @@ void GlRenderer::Flush() {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
-  const size_t still = StillCount();
-  const glm::ivec2 size(viewport[2], viewport[3]);
-  const bool pictured = still > 0 && DrawStillPicture(still, shadowed, size);
+  const FrameKey frame{
+      {viewport[2], viewport[3]}, shadowed, shadowed ? shadowFit_.lightFromWorld : glm::mat4(0.0f)};
+  const size_t still = StillCount(frame);
+  const bool pictured = still > 0 && DrawStillPicture(still, frame);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   if (pictured) {
@@ -582,6 +591,7 @@ void GlRenderer::Flush() {
   glBindVertexArray(0);
   glUseProgram(0);
   if (stillPicture_) {
+    lastFrame_ = frame;
     lastScene_.clear();
     for (const SceneModel& item : scene_) {
       lastScene_.push_back({{item.model->Serial(), item.pose, item.revision, item.world},
@@ -611,8 +621,8 @@ void GlRenderer::DrawModels(size_t first, size_t end, bool shadowed, float fixed
   }
 }
 
-size_t GlRenderer::StillCount() const {
-  if (!stillPicture_) return 0;
+size_t GlRenderer::StillCount(const FrameKey& frame) const {
+  if (!stillPicture_ || !(frame == lastFrame_)) return 0;
   size_t count = 0;
   while (count < scene_.size() && count < lastScene_.size()) {
     const SceneModel& item = scene_[count];
@@ -625,15 +635,14 @@ size_t GlRenderer::StillCount() const {
   return count;
 }
 
-bool GlRenderer::DrawStillPicture(size_t count, bool shadowed, glm::ivec2 size) {
-  const glm::mat4 fit = shadowed ? shadowFit_.lightFromWorld : glm::mat4(0.0f);
+bool GlRenderer::DrawStillPicture(size_t count, const FrameKey& frame) {
+  const bool shadowed = frame.shadowed;
   const bool held =
-      heldStill_.size == size && heldStill_.shadowed == shadowed && heldStill_.fit == fit &&
-      heldStill_.models.size() == count &&
+      heldStill_.frame == frame && heldStill_.models.size() == count &&
       std::equal(heldStill_.models.begin(), heldStill_.models.end(), lastScene_.begin());
   if (held) return true;
   heldStill_.models.clear();
-  if (!stillPicture_->BeginLit(size.x, size.y)) return false;
+  if (!stillPicture_->BeginLit(frame.size.x, frame.size.y)) return false;
   DrawModels(0, count, shadowed, 0.0f);
   if (shadowed) {
     stillPicture_->BeginShadowed();
@@ -641,9 +650,7 @@ bool GlRenderer::DrawStillPicture(size_t count, bool shadowed, glm::ivec2 size) 
   }
   stillPicture_->WriteShadowCoords(true);
   heldStill_.models.assign(lastScene_.begin(), lastScene_.begin() + static_cast<long>(count));
-  heldStill_.size = size;
-  heldStill_.shadowed = shadowed;
-  heldStill_.fit = fit;
+  heldStill_.frame = frame;
   return true;
 }
 

@@ -129,7 +129,9 @@ bool StillPicture::BeginLit(int width, int height) {
 
 void StillPicture::BeginShadowed() {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  const GLenum outputs[] = {GL_COLOR_ATTACHMENT1, GL_NONE};
+  // The coordinates are written again as they are, so that both passes draw into one
+  // arrangement of images: a software renderer compiles its shaders once per arrangement.
+  const GLenum outputs[] = {GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
   glDrawBuffers(2, outputs);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFFu);

@@ -23,7 +23,8 @@ class StillPicture {
   // colour (fragment output 0) and the shadow-map coordinates (output 1), all cleared. False
   // when the images cannot be made.
   bool BeginLit(int width, int height);
-  // Then the colour in self shadow (output 0 only), with depth and stencil cleared again.
+  // Then the colour in self shadow (output 0; output 1 as before), with depth and stencil
+  // cleared again.
   void BeginShadowed();
   // Whether output 1 is written: on for shaded materials, off for passes without it.
   void WriteShadowCoords(bool on) const;
