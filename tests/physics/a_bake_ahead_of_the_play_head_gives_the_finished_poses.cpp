@@ -108,6 +108,10 @@ TEST(ABakeAheadOfThePlayHead, DrawsTheSamePicturesAsTheFinishedBake) {
   ASSERT_TRUE(scene->LoadStage(models / "tatami_room" / "tatami_room.pmd", error)) << error;
   ASSERT_TRUE(scene->LoadCharacter(models / kGene, models / kLaugh, error)) << error;
   ModelAnimator& animator = scene->Character();
+  // A frame first at another time: the first scene draws the still stage directly, later ones
+  // from its held picture, whose soft shadow edges may differ from the direct ones in rounding.
+  ASSERT_TRUE(animator.SetTime(scene->CharacterSlot(), 1.0f));
+  scene->Render();
   std::vector<PixelImage> expected;
   for (const float time : kTimes) {
     ASSERT_TRUE(animator.SetTime(scene->CharacterSlot(), time));
