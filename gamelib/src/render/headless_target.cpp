@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "os/offscreen_context.h"
 #include "render/edge_smoothing.h"
+#include "render/framebuffer_images.h"
 
 namespace gamelib {
 
@@ -53,36 +54,13 @@ bool HeadlessTarget::MakeFramebuffers() {
   const GLenum colorFormat = format_ == ColorFormat::Rgba8 ? GL_RGBA8 : GL_RGBA32F;
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  if (smoothing_) {
-    glGenTextures(1, &colorBuffer_);
-    glBindTexture(GL_TEXTURE_2D, colorBuffer_);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(colorFormat), width_, height_, 0, GL_RGBA,
-                 GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorBuffer_, 0);
-  } else {
-    glGenRenderbuffers(1, &colorBuffer_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-    glRenderbufferStorage(GL_RENDERBUFFER, colorFormat, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
-  }
-  glGenRenderbuffers(1, &depthBuffer_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                            depthBuffer_);
+  colorBuffer_ = AttachColourImage(colorFormat, width_, height_, smoothing_ != nullptr);
+  depthBuffer_ = AttachDepthStencilImage(width_, height_);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
   if (!smoothing_) return true;
   glGenFramebuffers(1, &smoothFramebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, smoothFramebuffer_);
-  glGenRenderbuffers(1, &smoothColorBuffer_);
-  glBindRenderbuffer(GL_RENDERBUFFER, smoothColorBuffer_);
-  glRenderbufferStorage(GL_RENDERBUFFER, colorFormat, width_, height_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                            smoothColorBuffer_);
+  smoothColorBuffer_ = AttachColourImage(colorFormat, width_, height_, false);
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
