@@ -2,6 +2,8 @@
 // not baked yet returns and is told not to use the record, and nothing is left running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -16,14 +18,35 @@
 namespace gamelib::testing {
 namespace {
 
-// After one thread has come and gone, so helper threads a runtime starts with the first one
-// (a sanitizer's) are counted on both sides.
-size_t ThreadsOfThisProcess() {
-  std::thread([] {}).join();
+size_t ThreadsListed() {
   size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
     ++count;
   return count;
+}
+
+// The threads this process runs on its own, counted after one thread has come and gone, so
+// helper threads a runtime starts with the first one (a sanitizer's) are counted too. A joined
+// thread stays listed until the kernel has reaped it, so the fewest seen over a short while is
+// taken.
+size_t SettledThreadCount() {
+  std::thread([] {}).join();
+  size_t fewest = ThreadsListed();
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    fewest = std::min(fewest, ThreadsListed());
+  }
+  return fewest;
+}
+
+// Whether the listed threads fall back to `count` once ended threads are reaped.
+bool ThreadsFallTo(size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ThreadsListed() > count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 TEST(StoppingTheBakes, EndsTheWorkersAndReleasesAReaderWaitingForAFrame) {
@@ -36,7 +59,7 @@ TEST(StoppingTheBakes, EndsTheWorkersAndReleasesAReaderWaitingForAFrame) {
   const auto clip =
       BindMotion(*model, std::make_shared<MotionData>(RepeatedMotion(*real, 24)));  // 4 minutes
 
-  const size_t threadsBefore = ThreadsOfThisProcess();
+  const size_t threadsBefore = SettledThreadCount();
   std::vector<std::shared_ptr<const BakedPhysics>> records;
   std::future<bool> reader;
   {
@@ -57,7 +80,8 @@ TEST(StoppingTheBakes, EndsTheWorkersAndReleasesAReaderWaitingForAFrame) {
     EXPECT_TRUE(record->progress.Stopped());
     EXPECT_LT(record->progress.Ready(), record->sampleCount) << "the bake had finished";
   }
-  EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+  EXPECT_TRUE(ThreadsFallTo(threadsBefore))
+      << ThreadsListed() << " threads run, " << threadsBefore << " before the bakes";
 }
 
 }  // namespace
