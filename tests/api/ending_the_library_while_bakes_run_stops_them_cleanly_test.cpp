@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "common/fixtures.h"
+#include "common/process_threads.h"
 #include "common/repeated_motion.h"
 #include "common/test_models.h"
 #include "formats/readers.h"
@@ -21,15 +21,6 @@ namespace gamelib::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// After one thread has come and gone, so helper threads a runtime starts with the first one
-// (a sanitizer's) are counted on both sides.
-size_t ThreadsOfThisProcess() {
-  std::thread([] {}).join();
-  size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
 
 std::string ReadLog(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -60,7 +51,7 @@ TEST(EndingTheLibraryWhileBakesRun, StopsThemAndLeavesNoThreadBehind) {
   fs::current_path(root);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-  const size_t threadsBefore = ThreadsOfThisProcess();
+  const size_t threadsBefore = SettledThreadCount();
   InitGameLib();
   ASSERT_EQ(PumpMessages(), 0) << "the library did not start";
   const int model = LoadModel("gene/Gene_light.pmx");
@@ -69,7 +60,8 @@ TEST(EndingTheLibraryWhileBakesRun, StopsThemAndLeavesNoThreadBehind) {
   EXPECT_EQ(SetAnimationTime(model, 0, 100.0f), 0);
   EXPECT_EQ(DrawModel(model), 0) << "a frame drawn while the bake runs";
   EXPECT_EQ(EndGameLib(), 0);
-  EXPECT_EQ(ThreadsOfThisProcess(), threadsBefore);
+  EXPECT_TRUE(ThreadsFallTo(threadsBefore))
+      << ThreadsListed() << " threads run, " << threadsBefore << " before the library started";
   const std::string log = ReadLog(root / "Log.txt");
   EXPECT_NE(log.find("stopped unfinished"), std::string::npos) << log;
   EXPECT_NE(log.find("GameLib ended"), std::string::npos) << log;

@@ -2,14 +2,11 @@
 // not baked yet returns and is told not to use the record, and nothing is left running.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <future>
 #include <string>
-#include <thread>
 
 #include "common/fixtures.h"
+#include "common/process_threads.h"
 #include "common/repeated_motion.h"
 #include "common/test_models.h"
 #include "formats/readers.h"
@@ -17,37 +14,6 @@
 
 namespace gamelib::testing {
 namespace {
-
-size_t ThreadsListed() {
-  size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-    ++count;
-  return count;
-}
-
-// The threads this process runs on its own, counted after one thread has come and gone, so
-// helper threads a runtime starts with the first one (a sanitizer's) are counted too. A joined
-// thread stays listed until the kernel has reaped it, so the fewest seen over a short while is
-// taken.
-size_t SettledThreadCount() {
-  std::thread([] {}).join();
-  size_t fewest = ThreadsListed();
-  for (int i = 0; i < 20; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    fewest = std::min(fewest, ThreadsListed());
-  }
-  return fewest;
-}
-
-// Whether the listed threads fall back to `count` once ended threads are reaped.
-bool ThreadsFallTo(size_t count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ThreadsListed() > count) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 TEST(StoppingTheBakes, EndsTheWorkersAndReleasesAReaderWaitingForAFrame) {
   REQUIRE_MODELS(models);
