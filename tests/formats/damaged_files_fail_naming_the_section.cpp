@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 
 #include "common/fixtures.h"
 #include "formats/readers.h"
@@ -245,6 +246,9 @@ const DamageCase kCases[] = {
      [] { return Patched(WriteVmd(TwoKeyMotion()), kVmdPropertyIkCount, 0x40000000); },
      "property keys"},
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.what; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<DamageCase>& param) {

@@ -2,6 +2,9 @@
 // type, additional UVs, UTF-8 text, index sizes 1/2/4 with their "none" values, PMX 2.1 extras.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "common/fixtures.h"
 #include "formats/readers.h"
 #include "formats/writers.h"
@@ -190,6 +193,14 @@ struct RoundTripCase {
   int indexSize;
 };
 
+std::string CaseName(const RoundTripCase& c) {
+  return std::string(c.encoding == TextEncoding::Utf8 ? "Utf8" : "Utf16Le") +
+         (c.v21 ? "Version21" : "Version20") + "Indices" + std::to_string(c.indexSize) + "Bytes";
+}
+
+// Cases print as their names in test listings.
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << CaseName(c); }
+
 class PmxRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(PmxRoundTrip, EveryFieldReadsBackAsWritten) {
@@ -212,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(EncodingsVersionsAndIndexSizes, PmxRoundTrip,
                                            RoundTripCase{TextEncoding::Utf16Le, false, 4},
                                            RoundTripCase{TextEncoding::Utf8, false, 1},
                                            RoundTripCase{TextEncoding::Utf8, true, 2},
-                                           RoundTripCase{TextEncoding::Utf16Le, true, 4}));
+                                           RoundTripCase{TextEncoding::Utf16Le, true, 4}),
+                         [](const auto& test) { return CaseName(test.param); });
 
 // Vertex indices are unsigned at 1 and 2 bytes: 0xFF and 0xFFFF are vertices, not "none".
 TEST(PmxIndexSizes, VertexIndicesUseTheFullUnsignedRange) {

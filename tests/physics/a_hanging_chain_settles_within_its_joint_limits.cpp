@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include "physics/chain_fixture.h"
@@ -53,6 +54,9 @@ TEST_P(HangingChain, HangsFromFrameZeroOnWithinItsLimits) {
     }
   }
 }
+
+// Cases print as their names in test listings.
+void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HangingChain,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "physics/chain_fixture.h"
@@ -28,6 +29,9 @@ TEST_P(BadPhysics, GivesNoRecordAndSaysWhy) {
   EXPECT_EQ(BakePhysics(model, StillClip(*model, 10), failure), nullptr);
   EXPECT_NE(failure.find(GetParam().reason), std::string::npos) << failure;
 }
+
+// Cases print as their names in test listings.
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadPhysics,

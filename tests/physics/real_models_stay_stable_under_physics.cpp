@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,6 +115,9 @@ TEST_P(RealModel, PhysicsBonesStayNearTheirParentsAndHairAndCloakMove) {
     EXPECT_GT(turn[part], 5.0f) << part << " stays frozen in place";
   }
 }
+
+// Cases print as their names in test listings.
+void PrintTo(const RealCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Models, RealModel,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "picture_compare.h"
 #include "render_fixtures.h"
@@ -65,6 +66,9 @@ TEST_P(ThinEdge, HasIntermediateShadesOnlyWhenAntiAliased) {
     EXPECT_EQ(intermediate, 0) << "without anti-aliasing pixels are bar or ground";
   }
 }
+
+// Cases print as their names in test listings.
+void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Settings, ThinEdge,
                          ::testing::Values(EdgeCase{"Smoothed", true}, EdgeCase{"Plain", false}),

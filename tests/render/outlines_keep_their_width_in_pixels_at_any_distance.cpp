@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <ostream>
 
 #include "picture_compare.h"
 #include "render_fixtures.h"
@@ -61,6 +62,9 @@ TEST_P(Outline, IsAsWideAsEdgeSizeTimesVertexScaleInPixels) {
   EXPECT_EQ(EdgeRun(picture, c, last, 0, -1), edge.expectedPixels) << "bottom";
   ExpectMatchesReference(picture, std::string("outline_") + edge.name + ".png");
 }
+
+// Cases print as their names in test listings.
+void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndDistances, Outline,
                          ::testing::Values(EdgeCase{"Near", 3.0f, 1.0f, 6.0f, 3},

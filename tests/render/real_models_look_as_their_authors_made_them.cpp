@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "assets/model_loader.h"
@@ -137,6 +138,9 @@ TEST_P(RealModel, HasNoNaNInItsPicture) {
   }
   EXPECT_EQ(notFinite, 0);
 }
+
+// Cases print as their names in test listings.
+void PrintTo(const RealModelCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Models, RealModel,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <ostream>
 
 #include "picture_compare.h"
 #include "render/light.h"
@@ -96,6 +97,9 @@ TEST_P(SelfShadow, SphereShadesThePlaneAndItsOwnFarSide) {
   EXPECT_GT(litSeen, 100);
   EXPECT_GT(shadedSeen, 100);
 }
+
+// Cases print as their names in test listings.
+void PrintTo(const ShadowCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Flags, SelfShadow,
                          ::testing::Values(ShadowCase{"CastingAndReceiving", true, true, true},

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <ostream>
 
 #include "picture_compare.h"
 #include "render_fixtures.h"
@@ -77,10 +78,18 @@ bool IsBar(const PixelImage& picture, int x, int y) {
   return glm::ivec3(PixelAt(picture, x, y)) == kBarColor;
 }
 
-class BentBar : public RenderTest, public ::testing::WithParamInterface<DeformType> {};
+struct BlendCase {
+  const char* name;
+  DeformType deform;
+};
+
+// Cases print as their names in test listings.
+void PrintTo(const BlendCase& c, std::ostream* out) { *out << c.name; }
+
+class BentBar : public RenderTest, public ::testing::WithParamInterface<BlendCase> {};
 
 TEST_P(BentBar, CoversWhereTheWeightedBoneMatricesPutItsVertices) {
-  const ModelData model = BarModel(GetParam());
+  const ModelData model = BarModel(GetParam().deform);
   const ModelAsset asset = AssetOf(model);
   const MorphLayout layout = BuildMorphLayout(model);
   Pose pose = MakeRestPose(model, layout);
@@ -128,10 +137,9 @@ TEST_P(BentBar, CoversWhereTheWeightedBoneMatricesPutItsVertices) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LinearBlends, BentBar,
-                         ::testing::Values(DeformType::Bdef2, DeformType::Bdef4),
-                         [](const auto& test) {
-                           return std::string(test.param == DeformType::Bdef2 ? "Bdef2" : "Bdef4");
-                         });
+                         ::testing::Values(BlendCase{"Bdef2", DeformType::Bdef2},
+                                           BlendCase{"Bdef4", DeformType::Bdef4}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct TwistCase {
   const char* name;
@@ -166,6 +174,9 @@ TEST_P(TwistedBar, KeepsOrLosesItsThicknessAtTheJoint) {
   EXPECT_LE(ratio, GetParam().highestThickness);
   ExpectMatchesReference(twisted, std::string("bar_twisted_") + GetParam().name + ".png");
 }
+
+// Cases print as their names in test listings.
+void PrintTo(const TwistCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Deforms, TwistedBar,
                          ::testing::Values(TwistCase{"Bdef2", DeformType::Bdef2, 0.2f, 0.45f},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "picture_compare.h"
 #include "render_fixtures.h"
@@ -72,6 +73,9 @@ TEST_P(SphereMap, CombinesTheMapsQuadrantFacingEachWayWithTheColour) {
   ExpectMatchesReference(picture, std::string("sphere_map_") + GetParam().name + ".png");
 }
 
+// Cases print as their names in test listings.
+void PrintTo(const SphereCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Modes, SphereMap,
                          ::testing::Values(SphereCase{"Add", SphereMode::Add,
                                                       [](glm::ivec3 base, glm::ivec3 sphere) {
@@ -117,6 +121,9 @@ TEST_P(TexturedQuad, ShowsTheImageTopLeftAtItsTopLeft) {
         << "at " << point.x << ", " << point.y;
   }
 }
+
+// Cases print as their names in test listings.
+void PrintTo(const TexturedQuadCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Lookups, TexturedQuad,
                          ::testing::Values(TexturedQuadCase{"Texture", false},

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "assets/texture_mips.h"
@@ -81,6 +82,9 @@ TEST_P(TextureLevels, MatchTheGlsOwnMipmaps) {
   glDeleteTextures(1, &theirs);
   glDeleteTextures(1, &ours);
 }
+
+// Cases print as their names in test listings.
+void PrintTo(const Size& c, std::ostream* out) { *out << c.width << "x" << c.height; }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TextureLevels,
                          ::testing::Values(Size{8, 8}, Size{16, 4}, Size{5, 3}, Size{7, 1},

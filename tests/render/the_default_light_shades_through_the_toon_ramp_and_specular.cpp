@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <optional>
+#include <ostream>
 
 #include "picture_compare.h"
 #include "render/light.h"
@@ -80,6 +81,9 @@ TEST_P(ToonSphere, ShowsTheRampsTwoTonesSplitWhereTheLightGrazes) {
   EXPECT_LE(wrong, (lit + shadowed) / 100);
   ExpectMatchesReference(picture, "toon_sphere.png");
 }
+
+// Cases print as their names in test listings.
+void PrintTo(const ToonSource& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(FromEitherSource, ToonSphere,
                          ::testing::Values(ToonSource{"SharedRamp", true, 0.0f},

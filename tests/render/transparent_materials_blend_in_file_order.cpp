@@ -2,6 +2,8 @@
 // depth writes on: a translucent material drawn after a nearer one is hidden where they overlap.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "picture_compare.h"
 #include "render_fixtures.h"
 
@@ -53,6 +55,9 @@ TEST_P(Blending, HalfTransparentQuadsShowWhatWasDrawnBeforeThem) {
 }
 
 const glm::vec3 kBackgroundColor(kBackground);
+// Cases print as their names in test listings.
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     DrawOrder, Blending,
     ::testing::Values(
@@ -86,6 +91,9 @@ TEST_P(Culling, AOneSidedQuadIsSeenOnlyFromTheFront) {
                                   : glm::ivec3(glm::round(glm::vec3(kBackground) * 255.0f));
   EXPECT_EQ(centre, expected);
 }
+
+// Cases print as their names in test listings.
+void PrintTo(const SideCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Sides, Culling,
                          ::testing::Values(SideCase{"OneSidedFront", false, -4.0f, true},

@@ -2,6 +2,8 @@
 // out of bounds; bone indices out of range only drop out.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "picture_compare.h"
 #include "render_fixtures.h"
 
@@ -30,6 +32,9 @@ TEST_P(BrokenModel, IsRefused) {
   asset.model = std::make_shared<const ModelData>(model);
   EXPECT_EQ(renderer_->Upload(asset, BuildMorphLayout(model)), nullptr);
 }
+
+// Cases print as their names in test listings.
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Contradictions, BrokenModel,

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ostream>
 #include <thread>
 
 #include "common/test_models.h"
@@ -237,6 +238,11 @@ TEST_P(ViewerWindowClosed, EndsTheProcessWithCode0) {
   EXPECT_EQ(*code, 0);
   EXPECT_TRUE(display_->WindowsNamed(kViewerCaption).empty());
   EXPECT_NE(ReadFileText(scene / "Log.txt").find("GameLib ended"), std::string::npos);
+}
+
+// Cases print as their names in test listings.
+void PrintTo(CloseWay way, std::ostream* out) {
+  *out << (way == CloseWay::AltF4 ? "AltF4" : "CloseBox");
 }
 
 INSTANTIATE_TEST_SUITE_P(ByCloseBoxOrAltF4, ViewerWindowClosed,
