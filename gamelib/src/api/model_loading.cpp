@@ -9,6 +9,7 @@
 
 #include "assets/model_loader.h"
 #include "core/log.h"
+#include "os/usable_cores.h"
 #include "physics/physics_bake.h"
 
 namespace gamelib {
@@ -21,7 +22,7 @@ void RunOnWorkers(size_t count, const Work& work) {
   const auto drain = [&] {
     for (size_t i = next++; i < count; i = next++) work(i);
   };
-  const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  const size_t threads = std::min(count, UsableCores());
   std::vector<std::thread> workers;
   try {
     for (size_t t = 0; t < threads; ++t) workers.emplace_back(drain);

@@ -11,6 +11,7 @@
 #include "assets/texture_mips.h"
 #include "assets/toon_ramps.h"
 #include "core/log.h"
+#include "os/usable_cores.h"
 
 namespace gamelib {
 namespace fs = std::filesystem;
@@ -52,8 +53,7 @@ void RunJobs(const fs::path& folder, std::vector<TextureJob>& jobs) {
       DecodeTextureFile(folder, jobs[i]);
     }
   };
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const size_t threadCount = std::min<size_t>({hardware, kMaxDecodeThreads, jobs.size()});
+  const size_t threadCount = std::min<size_t>({UsableCores(), kMaxDecodeThreads, jobs.size()});
   std::vector<std::thread> threads;
   try {
     for (size_t t = 1; t < threadCount; ++t) threads.emplace_back(work);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "os/usable_cores.h"
+
 namespace gamelib {
 namespace {
 
@@ -12,7 +14,7 @@ bool Awaited(const PhysicsBake& bake) { return bake.Record()->progress.Awaited()
 }  // namespace
 
 BakeScheduler::BakeScheduler(unsigned threads)
-    : maxThreads_(threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency())) {}
+    : maxThreads_(threads > 0 ? threads : UsableCores()) {}
 
 BakeScheduler::~BakeScheduler() {
   {

@@ -46,7 +46,7 @@ class BakeScheduler {
   Entry* Next();
   bool KeepGoing(const Entry& entry);
 
-  const unsigned maxThreads_;
+  const size_t maxThreads_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::list<Entry> entries_;
