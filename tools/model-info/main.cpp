@@ -7,9 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/log.h"
+#include "core/utf8_path.h"
 #include "json_writer.h"
+#include "os/program_arguments.h"
 #include "pose_json.h"
 #include "pose_source.h"
 #include "pose_times.h"
@@ -28,17 +31,17 @@ struct Options {
   std::optional<std::string> physics;  // "on" (nullopt too) or "off"
 };
 
-std::optional<Options> ParseArguments(int argc, char** argv) {
+std::optional<Options> ParseArguments(const std::vector<std::string>& arguments) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
     std::optional<std::string>* value = argument == "--motion"    ? &options.motion
                                         : argument == "--at"      ? &options.at
                                         : argument == "--physics" ? &options.physics
                                                                   : nullptr;
     if (value != nullptr) {
-      if (value->has_value() || i + 1 == argc) return std::nullopt;
-      *value = argv[++i];
+      if (value->has_value() || i + 1 == arguments.size()) return std::nullopt;
+      *value = arguments[++i];
       continue;
     }
     if (argument.starts_with("-") || !options.file.empty()) return std::nullopt;
@@ -61,7 +64,8 @@ int PrintSummary(const Options& options) {
   gamelib::SetLogToStderr(false);
   gamelib::tools::JsonWriter json;
   std::string error;
-  if (!gamelib::tools::WriteFileSummary(options.file, json, error)) return Fail(1, error);
+  if (!gamelib::tools::WriteFileSummary(gamelib::PathFromUtf8(options.file), json, error))
+    return Fail(1, error);
   std::fputs(json.Text().c_str(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Fail(1, "cannot write the output");
   return 0;
@@ -90,7 +94,7 @@ int PrintPoses(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::optional<Options> options = ParseArguments(argc, argv);
+  const std::optional<Options> options = ParseArguments(gamelib::ProgramArguments(argc, argv));
   if (!options) {
     std::fputs(kUsage, stderr);
     return 2;

@@ -9,6 +9,7 @@
 #include "assets/model_loader.h"
 #include "core/log.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
 #include "formats/readers.h"
 
 namespace gamelib::tools {
@@ -17,7 +18,7 @@ namespace {
 std::shared_ptr<const MotionData> ReadMotion(const std::string& file, std::string& error) {
   std::vector<uint8_t> bytes;
   std::string reason;
-  if (!ReadFileBytes(file, kMaxModelFileBytes, bytes, reason)) {
+  if (!ReadFileBytes(PathFromUtf8(file), kMaxModelFileBytes, bytes, reason)) {
     error = file + ": " + reason;
     return nullptr;
   }

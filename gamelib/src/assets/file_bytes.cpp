@@ -1,7 +1,5 @@
 #include "assets/file_bytes.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -12,8 +10,7 @@ namespace gamelib {
 
 bool ReadFileBytes(const std::filesystem::path& file, uintmax_t maxBytes,
                    std::vector<uint8_t>& bytes, std::string& error) {
-  // Only a regular file is opened: opening a FIFO would wait for a writer, and a device has no
-  // end.
+  // What the name shows is checked first, so that a FIFO or a device is normally not even opened.
   std::error_code statusError;
   const std::filesystem::file_status status = std::filesystem::status(file, statusError);
   if (statusError) {
@@ -24,25 +21,14 @@ bool ReadFileBytes(const std::filesystem::path& file, uintmax_t maxBytes,
     error = "is not a regular file";
     return false;
   }
-  std::error_code sizeError;
-  const uintmax_t size = std::filesystem::file_size(file, sizeError);
-  if (sizeError) {
-    error = "cannot be read (" + sizeError.message() + ")";
-    return false;
-  }
+  // The open checks again what it opened, should the name have been replaced in between, and the
+  // size is that of the opened file.
+  uintmax_t size = 0;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(
+      OpenRegularFileForReading(file, size, error), &std::fclose);
+  if (!stream) return false;
   if (size > maxBytes) {
     error = "is larger than " + std::to_string(maxBytes) + " bytes";
-    return false;
-  }
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(OpenFile(file, "rb"), &std::fclose);
-  if (!stream) {
-    error = "cannot be opened";
-    return false;
-  }
-  // The same check on what was opened, should the name have been replaced in between.
-  struct stat opened {};
-  if (fstat(fileno(stream.get()), &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    error = "is not a regular file";
     return false;
   }
   bytes.resize(static_cast<size_t>(size));
