@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "frame_output.h"
@@ -54,20 +55,13 @@ double SceneFrames(const Scene& scene) {
   return scene.cameraFrames;
 }
 
-int Render(RenderOptions options) {
-  CatchInterrupts();
+bool Interrupted() { return interrupted != 0; }
+
+// Renders `range` of the loaded scene to the output. Nothing when the physics bake diverged while
+// the frames were drawn: what was written is removed, and the scene is to be drawn again.
+std::optional<int> RenderFrames(const RenderOptions& options, const Scene& scene,
+                                const FrameRange& range, ParallelRenderer& renderer) {
   std::string error;
-  if (!CheckOutput(options, error)) return Fail(kOutputError, error);
-  if (options.audio && !CheckAudio(*options.audio, error)) return Fail(kInputError, error);
-
-  // The GL contexts start while the models load and their motion bakes.
-  ParallelRenderer renderer(options.width, options.height, RenderThreads());
-  Scene scene;
-  if (!LoadScene(options, scene, error)) return Fail(kInputError, error);
-
-  FrameRange range;
-  if (!ChooseFrames(options, SceneFrames(scene), range, error)) return Fail(kUsageError, error);
-  options.to = range.End();
   bool noRenderer = false;
   if (!renderer.Begin(scene, range, error, noRenderer)) {
     return Fail(noRenderer ? kNoRenderer : kInputError, error);
@@ -79,13 +73,20 @@ int Render(RenderOptions options) {
   ProgressReport progress(range.count, isatty(STDERR_FILENO) == 1);
   size_t done = 0;
   gamelib::PixelImage frame;
-  while (done < range.count && !interrupted && renderer.Next(frame) &&
+  while (done < range.count && !interrupted && !BakeDiverged(scene) && renderer.Next(frame) &&
          output->Write(std::move(frame))) {
     progress.FrameDone(++done);
   }
   renderer.Stop();
+  const bool handedOver = done == range.count || interrupted;
+  if ((handedOver || BakeDiverged(scene)) && !interrupted &&
+      WaitForBake(scene, Interrupted) == BakeEnd::Diverged) {
+    output->Discard();
+    progress.Say("the physics diverged part-way (see the log above): drawing again without it");
+    return std::nullopt;
+  }
   const bool finished = output->Finish(error);
-  if (!finished || (done < range.count && !interrupted)) {
+  if (!finished || !handedOver) {
     output->Discard();
     return Fail(kOutputError, finished ? "rendering stopped after " + std::to_string(done) +
                                              " frames (see the log above)"
@@ -96,6 +97,32 @@ int Render(RenderOptions options) {
                             std::to_string(range.count) + " frames " + size + " to " +
                             options.output.string());
   return interrupted ? kInterrupted : kDone;
+}
+
+int Render(RenderOptions options) {
+  CatchInterrupts();
+  std::string error;
+  if (!CheckOutput(options, error)) return Fail(kOutputError, error);
+  if (options.audio && !CheckAudio(*options.audio, error)) return Fail(kInputError, error);
+
+  // The bake's workers outlive the renderers, whose frames read its record while it fills.
+  gamelib::BakeScheduler bakes;
+  // The GL contexts start while the models load and the bake starts.
+  auto renderer =
+      std::make_unique<ParallelRenderer>(options.width, options.height, RenderThreads());
+  Scene scene;
+  if (!LoadScene(options, bakes, scene, error)) return Fail(kInputError, error);
+
+  FrameRange range;
+  if (!ChooseFrames(options, SceneFrames(scene), range, error)) return Fail(kUsageError, error);
+  options.to = range.End();
+  std::optional<int> exitCode = RenderFrames(options, scene, range, *renderer);
+  if (!exitCode) {
+    DropPhysics(scene);
+    renderer = std::make_unique<ParallelRenderer>(options.width, options.height, RenderThreads());
+    exitCode = RenderFrames(options, scene, range, *renderer);
+  }
+  return *exitCode;
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ void ProgressReport::FrameDone(size_t framesDone) {
   std::fflush(stderr);
 }
 
+void ProgressReport::Say(const std::string& text) {
+  std::fprintf(stderr, "%srender-scene: %s\n", terminal_ ? "\r\033[K" : "", text.c_str());
+}
+
 void ProgressReport::Finish(size_t framesDone, const std::string& summary) {
   const double seconds = Seconds();
   std::fprintf(stderr, "%srender-scene: %s in %.1f s (%.1f fps)\n", terminal_ ? "\r\033[K" : "",

@@ -13,6 +13,8 @@ class ProgressReport {
  public:
   ProgressReport(size_t totalFrames, bool terminal);
   void FrameDone(size_t framesDone);
+  // A line of its own, e.g. why the frames start again.
+  void Say(const std::string& text);
   // The summary line, e.g. "render-scene: 240 frames 640x480 to out.mp4 in 3.9 s (61.5 fps)".
   void Finish(size_t framesDone, const std::string& summary);
 

@@ -1,7 +1,9 @@
 #include "scene_loading.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
+#include <thread>
 
 #include "api/model_loading.h"
 #include "assets/model_loader.h"
@@ -32,9 +34,9 @@ bool Fits(const gamelib::MotionClip& clip) {
          std::any_of(clip.morphTrackOfMorph.begin(), clip.morphTrackOfMorph.end(), bound);
 }
 
-// The character, its motion bound and baked while its textures decode.
-bool LoadCharacter(const fs::path& file, const std::optional<fs::path>& motionFile, Scene& scene,
-                   std::string& error) {
+// The character, its motion bound and its bake started while its textures decode.
+bool LoadCharacter(const fs::path& file, const std::optional<fs::path>& motionFile,
+                   gamelib::BakeScheduler& bakes, Scene& scene, std::string& error) {
   std::shared_ptr<const gamelib::MotionData> motion;
   if (motionFile && !(motion = ReadMotion(*motionFile, error))) return false;
   gamelib::ModelAsset& asset = scene.character;
@@ -59,8 +61,8 @@ bool LoadCharacter(const fs::path& file, const std::optional<fs::path>& motionFi
     return false;
   }
   std::future<std::shared_ptr<const gamelib::MotionClip>> baked =
-      std::async(std::launch::async, [model = asset.model, clip = std::move(bound)] {
-        return gamelib::WithBakedPhysics(model, clip);
+      std::async(std::launch::async, [model = asset.model, clip = std::move(bound), &bakes] {
+        return gamelib::WithBakedPhysics(model, clip, &bakes);
       });
   gamelib::DecodeTextures(asset);
   scene.clip = baked.get();
@@ -81,7 +83,8 @@ bool LoadCamera(const fs::path& file, Scene& scene, std::string& error) {
 
 }  // namespace
 
-bool LoadScene(const RenderOptions& options, Scene& scene, std::string& error) {
+bool LoadScene(const RenderOptions& options, gamelib::BakeScheduler& bakes, Scene& scene,
+               std::string& error) {
   // Each file is checked before a slower one is loaded: the camera, then the models.
   if (options.camera && !LoadCamera(*options.camera, scene, error)) return false;
   const fs::path stageFile = options.stage ? *options.stage : options.folder / FromUtf8(kStagePath);
@@ -92,10 +95,34 @@ bool LoadScene(const RenderOptions& options, Scene& scene, std::string& error) {
   std::future<bool> stage = std::async(std::launch::async, [&] {
     return gamelib::LoadModelAsset(stageFile, scene.stage, stageError);
   });
-  const bool characterLoaded = LoadCharacter(characterFile, options.motion, scene, error);
+  const bool characterLoaded = LoadCharacter(characterFile, options.motion, bakes, scene, error);
   const bool stageLoaded = stage.get();
   if (characterLoaded && !stageLoaded) error = stageError;
   return characterLoaded && stageLoaded;
+}
+
+BakeEnd WaitForBake(const Scene& scene, const std::function<bool()>& interrupted) {
+  const gamelib::BakedPhysics* physics = scene.clip ? scene.clip->physics.get() : nullptr;
+  if (physics == nullptr) return BakeEnd::Finished;
+  // The record cannot wake a signal handler's flag, so this looks again now and then.
+  constexpr std::chrono::milliseconds kLookAgain{10};
+  for (;;) {
+    if (physics->progress.Stopped()) return BakeEnd::Diverged;
+    if (physics->progress.Ready() == physics->sampleCount) return BakeEnd::Finished;
+    if (interrupted()) return BakeEnd::Interrupted;
+    std::this_thread::sleep_for(kLookAgain);
+  }
+}
+
+bool BakeDiverged(const Scene& scene) {
+  return scene.clip && scene.clip->physics && scene.clip->physics->progress.Stopped();
+}
+
+void DropPhysics(Scene& scene) {
+  if (!scene.clip || !scene.clip->physics) return;
+  auto clip = std::make_shared<gamelib::MotionClip>(*scene.clip);
+  clip->physics = nullptr;
+  scene.clip = std::move(clip);
 }
 
 }  // namespace render_scene
