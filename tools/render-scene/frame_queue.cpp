@@ -5,8 +5,8 @@
 
 namespace render_scene {
 
-FrameQueue::FrameQueue(size_t workers, size_t capacity, WriteFrame write)
-    : write_(std::move(write)), capacity_(std::max<size_t>(capacity, 1)) {
+FrameQueue::FrameQueue(size_t workers, size_t capacity, std::function<WriteFrame()> makeWriter)
+    : makeWriter_(std::move(makeWriter)), capacity_(std::max<size_t>(capacity, 1)) {
   try {
     for (size_t i = 0; i < std::max<size_t>(workers, 1); ++i)
       workers_.emplace_back([this] { Work(); });
@@ -25,8 +25,9 @@ bool FrameQueue::Push(NumberedFrame frame) {
   if (workers_.empty()) {
     // No thread could start: write here.
     lock.unlock();
+    if (!ownWriter_) ownWriter_ = makeWriter_();
     std::string error;
-    if (write_(frame, error)) return true;
+    if (ownWriter_(frame, error)) return true;
     lock.lock();
     failed_ = true;
     error_ = error;
@@ -53,6 +54,7 @@ bool FrameQueue::Drain(std::string& error) {
 }
 
 void FrameQueue::Work() {
+  const WriteFrame write = makeWriter_();
   for (;;) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !frames_.empty() || closed_ || failed_; });
@@ -62,7 +64,7 @@ void FrameQueue::Work() {
     changed_.notify_all();
     lock.unlock();
     std::string error;
-    if (write_(frame, error)) continue;
+    if (write(frame, error)) continue;
     lock.lock();
     if (!failed_) error_ = error;
     failed_ = true;

@@ -1,5 +1,6 @@
 // A bounded queue of numbered frames drained by worker threads. Push waits while the queue is
-// full, so a slow writer holds the renderer back instead of memory growing.
+// full, so a slow writer holds the renderer back instead of memory growing. Each worker writes
+// through a writer of its own, which may keep what it needs from frame to frame.
 #pragma once
 
 #include <condition_variable>
@@ -22,9 +23,11 @@ struct NumberedFrame {
 
 class FrameQueue {
  public:
-  // `write` runs on the workers; returning false (with its error) stops the queue.
+  // A writer; returning false (with its error) stops the queue.
   using WriteFrame = std::function<bool(NumberedFrame&, std::string&)>;
-  FrameQueue(size_t workers, size_t capacity, WriteFrame write);
+  // `makeWriter` is called once on each worker (or here, for the frames Push writes itself when
+  // no worker could start).
+  FrameQueue(size_t workers, size_t capacity, std::function<WriteFrame()> makeWriter);
   ~FrameQueue();
   FrameQueue(const FrameQueue&) = delete;
   FrameQueue& operator=(const FrameQueue&) = delete;
@@ -37,7 +40,8 @@ class FrameQueue {
  private:
   void Work();
 
-  WriteFrame write_;
+  std::function<WriteFrame()> makeWriter_;
+  WriteFrame ownWriter_;  // Push's, without workers
   size_t capacity_;
   std::mutex mutex_;
   std::condition_variable changed_;

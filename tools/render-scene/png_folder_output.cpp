@@ -23,10 +23,12 @@ class PngFolderOutput final : public FrameOutput {
   PngFolderOutput(fs::path folder, bool madeFolder, size_t frameBytes)
       : folder_(std::move(folder)),
         madeFolder_(madeFolder),
-        queue_(WriterThreads(), FramesInFlight(frameBytes, 2 * WriterThreads()),
-               [this](NumberedFrame& frame, std::string& error) {
-                 return WritePngFile(FramePath(folder_, frame.index), frame.image, error);
-               }) {}
+        queue_(WriterThreads(), FramesInFlight(frameBytes, 2 * WriterThreads()), [this] {
+          return [this, encoder = std::make_shared<PngEncoder>()](NumberedFrame& frame,
+                                                                  std::string& error) {
+            return encoder->Write(FramePath(folder_, frame.index), frame.image, error);
+          };
+        }) {}
 
   bool Write(gamelib::PixelImage frame) override {
     return queue_.Push(NumberedFrame{handedOver_++, std::move(frame)});

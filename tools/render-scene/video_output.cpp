@@ -21,10 +21,12 @@ class VideoOutput final : public FrameOutput {
   VideoOutput(fs::path output, fs::path part, size_t frameBytes)
       : output_(std::move(output)),
         part_(std::move(part)),
-        queue_(1, FramesInFlight(frameBytes, 4), [this](NumberedFrame& frame, std::string& error) {
-          if (ffmpeg_.WriteAll(frame.image.rgba.data(), frame.image.rgba.size())) return true;
-          error = "ffmpeg stopped taking frames";
-          return false;
+        queue_(1, FramesInFlight(frameBytes, 4), [this] {
+          return [this](NumberedFrame& frame, std::string& error) {
+            if (ffmpeg_.WriteAll(frame.image.rgba.data(), frame.image.rgba.size())) return true;
+            error = "ffmpeg stopped taking frames";
+            return false;
+          };
         }) {}
 
   ChildProcess& Ffmpeg() { return ffmpeg_; }
