@@ -1,5 +1,6 @@
 // render-scene: renders a character dancing on a stage to PNG files or a video, headless, every
 // frame at an exact motion time. See kUsage (render_options.cpp) for the command line.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "frame_output.h"
 #include "frame_range.h"
+#include "output_sizing.h"
 #include "parallel_renderer.h"
 #include "progress_report.h"
 #include "render_options.h"
@@ -39,6 +41,15 @@ void CatchInterrupts() {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a failed write instead
+}
+
+// Every frame is a few megabytes, allocated on a render thread and freed on a writer. Left to
+// itself the allocator hands freed frames back to the system as soon as the writers catch up,
+// and the next frames fault their pages in again; this keeps them for reuse instead.
+void KeepFreedFrames() {
+  constexpr int kLargest = 32 << 20;  // the allocator's own ceiling for the setting
+  mallopt(M_MMAP_THRESHOLD, kLargest);
+  mallopt(M_TRIM_THRESHOLD, 2 * static_cast<int>(kMaxBytesInFlight));
 }
 
 int Fail(int code, const std::string& error) {
@@ -101,6 +112,7 @@ std::optional<int> RenderFrames(const RenderOptions& options, const Scene& scene
 
 int Render(RenderOptions options) {
   CatchInterrupts();
+  KeepFreedFrames();
   std::string error;
   if (!CheckOutput(options, error)) return Fail(kOutputError, error);
   if (options.audio && !CheckAudio(*options.audio, error)) return Fail(kInputError, error);
