@@ -7,6 +7,7 @@
 
 #include "physics/bone_depths.h"
 #include "physics/bullet_convert.h"
+#include "physics/packed_row_solver.h"
 #include "physics/physics_checks.h"
 
 namespace gamelib {
@@ -82,6 +83,16 @@ class MovingPairFilter : public btOverlapFilterCallback {
   }
 };
 
+// A world without continuous collision: no body has a motion threshold, so the swept contacts
+// Bullet looks for before every step are never made, and only the search would cost.
+class DiscreteWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Bullet {
@@ -100,8 +111,8 @@ struct PhysicsWorld::Bullet {
   btCollisionDispatcher dispatcher{&configuration};
   MovingPairFilter pairFilter;  // outlives the broadphase's pair cache
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  PackedRowSolver solver;
+  DiscreteWorld world{&dispatcher, &broadphase, &solver, &configuration};
   GroundShape groundShape;
   std::unique_ptr<btRigidBody> ground;
   std::vector<Body> bodies;
