@@ -7,6 +7,7 @@
 
 #include "physics/bone_depths.h"
 #include "physics/bullet_convert.h"
+#include "physics/far_pair_shortcut.h"
 #include "physics/packed_row_solver.h"
 #include "physics/physics_checks.h"
 
@@ -108,6 +109,7 @@ struct PhysicsWorld::Bullet {
   };
 
   btDefaultCollisionConfiguration configuration{CollisionPools()};
+  FarPairShortcut farPairs;  // outlives the dispatcher, which uses its algorithms
   btCollisionDispatcher dispatcher{&configuration};
   MovingPairFilter pairFilter;  // outlives the broadphase's pair cache
   btDbvtBroadphase broadphase;
@@ -143,6 +145,7 @@ std::unique_ptr<PhysicsWorld> PhysicsWorld::Create(const ModelData& model, std::
   // a model's groups are small, and each call has its own setup cost.
   b.world.getSimulationIslandManager()->setSplitIslands(false);
   b.world.getPairCache()->setOverlapFilterCallback(&b.pairFilter);
+  b.farPairs.Install(b.configuration, b.dispatcher);
 
   btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &b.groundShape);
   b.ground = std::make_unique<btRigidBody>(groundInfo);
