@@ -64,6 +64,12 @@ float PosedAlpha(const GlModel& model, const Pose& pose, size_t material) {
                                           : model.Model().materials[material].diffuse.a;
 }
 
+// Hands what was drawn so far over to be rasterised. A software renderer bins every draw of a
+// frame on the calling thread and only starts its rasterising threads at a flush: handing each
+// pass over as it is drawn lets them shade it while the next pass is binned, instead of after
+// the whole frame. The picture is the same.
+void HandOver() { glFlush(); }
+
 // Draws the visible materials that `wanted` picks, consecutive ones in one call.
 template <typename Wanted>
 void DrawMaterialRuns(const GlModel& model, const Pose& pose, Wanted wanted) {
@@ -586,6 +592,7 @@ void GlRenderer::Flush() {
   if (pictured) {
     stillPicture_->Draw(viewport[0], viewport[1], shadowed ? shadowMap_.texture : 0,
                         1.0f / static_cast<float>(settings_.shadowMapSize));
+    HandOver();
   }
   DrawModels(pictured ? still : 0, scene_.size(), shadowed, -1.0f);
   glBindVertexArray(0);
@@ -613,9 +620,13 @@ void GlRenderer::DrawModels(size_t first, size_t end, bool shadowed, float fixed
     const SceneModel& item = scene_[i];
     BindModelInput(*item.model);
     DrawShaded(item, shadowed, fixedShadow);
+    HandOver();
     if (intoPicture) stillPicture_->WriteShadowCoords(false);
     // After the model itself, which may hold the floor its shadow falls on.
-    if (settings_.groundShadow) DrawGroundShadow(item);
+    if (settings_.groundShadow) {
+      DrawGroundShadow(item);
+      HandOver();
+    }
     DrawOutlines(item);
     if (intoPicture) stillPicture_->WriteShadowCoords(true);
   }
