@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/log.h"
 #include "render/gl_texture.h"
 #include "render/gpu_vertex.h"
 #include "render/material_block.h"
+#include "render/skinned_vertices.h"
 
 namespace gamelib {
 
@@ -117,17 +119,20 @@ bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned 
       std::max({(boneCount_ + 1) * 4, slotCount_ * std::max(1, additionalUvStride_)});
   if (largest > static_cast<size_t>(maxTexels)) return Refuse("too many bones or morphed vertices");
 
-  UploadGeometry(layout);
-  if (sharedSkinning) MakeSkinnedCopy();
-  MakePoseBuffers();
+  std::vector<GpuVertex> vertices = UploadGeometry(layout);
+  if (sharedSkinning) {
+    MakeSkinnedCopy(std::move(vertices));
+  } else {
+    MakePoseBuffers();
+  }
   UploadTexturesAndResolveDraws(asset, whiteTexture);
   MakeMaterialBuffer(uniformAlignment);
   return true;
 }
 
-void GlModel::UploadGeometry(const MorphLayout& layout) {
+std::vector<GpuVertex> GlModel::UploadGeometry(const MorphLayout& layout) {
   const ModelData& model = *model_;
-  const std::vector<GpuVertex> vertices = BuildGpuVertices(model, layout);
+  std::vector<GpuVertex> vertices = BuildGpuVertices(model, layout);
   usesRotationBlends_ = std::any_of(vertices.begin(), vertices.end(), [](const GpuVertex& v) {
     return v.deformAndSlot.x != static_cast<int32_t>(GpuDeform::Linear);
   });
@@ -151,15 +156,18 @@ void GlModel::UploadGeometry(const MorphLayout& layout) {
       restMax_ = glm::max(restMax_, v.position);
     }
   }
+  return vertices;
 }
 
-void GlModel::MakeSkinnedCopy() {
+void GlModel::MakeSkinnedCopy(std::vector<GpuVertex> vertices) {
+  restVertices_ = std::move(vertices);
+  skinned_.resize(restVertices_.size());
   glGenBuffers(1, &skinnedBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, skinnedBuffer_);
   glBufferData(
       GL_ARRAY_BUFFER,
       static_cast<GLsizeiptr>(std::max<size_t>(model_->vertices.size(), 1) * sizeof(SkinnedVertex)),
-      nullptr, GL_DYNAMIC_COPY);
+      nullptr, GL_DYNAMIC_DRAW);
   glGenVertexArrays(1, &skinnedArray_);
   glBindVertexArray(skinnedArray_);
   const auto skinned = [](GLuint location, GLint size, size_t offset) {
@@ -276,10 +284,20 @@ void GlModel::Update(const Pose& pose) {
   if (&pose == lastPose_ && pose.revision == lastRevision_) return;
   lastPose_ = &pose;
   lastRevision_ = pose.revision;
-  skinnedIsCurrent_ = false;
+  morphsOn_ = pose.morphsActive;
+  UploadMaterials(pose.materials);
+  if (skinnedBuffer_ != 0) {
+    // Cheaper on the CPU than through a software driver's vertex pipeline, and every pass reads
+    // the result.
+    SkinVertices(restVertices_, pose, additionalUvStride_, skinned_);
+    glBindBuffer(GL_ARRAY_BUFFER, skinnedBuffer_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(skinned_.size() * sizeof(SkinnedVertex)),
+                    skinned_.data());
+    return;
+  }
   SubData(deltaBuffers_[kBones], pose.skinning.data(),
           std::min(pose.skinning.size(), boneCount_) * sizeof(glm::mat4));
-  morphsOn_ = pose.morphsActive;
   if (morphsOn_) {
     SubData(deltaBuffers_[kPositionDeltas], pose.positionDeltas.data(),
             std::min(pose.positionDeltas.size(), slotCount_) * sizeof(glm::vec4));
@@ -290,7 +308,6 @@ void GlModel::Update(const Pose& pose) {
                      slotCount_ * static_cast<size_t>(additionalUvStride_)) *
                 sizeof(glm::vec4));
   }
-  UploadMaterials(pose.materials);
 }
 
 }  // namespace gamelib

@@ -1,5 +1,5 @@
-// A model's GPU side: vertex and index buffers, textures, and the per-frame buffers (bone
-// matrices, morph deltas, material blocks) that a pose refills.
+// A model's GPU side: vertex and index buffers, textures, and the per-frame buffers that a pose
+// refills (material blocks, and the skinned copy or the bone matrices and morph deltas).
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 
 #include "anim/pose.h"
 #include "assets/model_asset.h"
+#include "render/gpu_vertex.h"
 #include "render/renderer.h"
 
 namespace gamelib {
@@ -30,7 +31,8 @@ struct MaterialDraw {
 class GlModel final : public GpuModel {
  public:
   // Returns nullptr after logging when the model's indices or sizes do not fit together.
-  // With `sharedSkinning` it keeps a buffer that the model is skinned into once per pose.
+  // With `sharedSkinning` it keeps a buffer that the model is skinned into, on the CPU, once
+  // per pose.
   static std::unique_ptr<GlModel> Create(const ModelAsset& asset, const MorphLayout& layout,
                                          unsigned whiteTexture, int uniformAlignment,
                                          bool sharedSkinning);
@@ -38,18 +40,14 @@ class GlModel final : public GpuModel {
   GlModel(const GlModel&) = delete;
   GlModel& operator=(const GlModel&) = delete;
 
-  // Uploads what changed since the last pose it saw (nothing when the revision is the same).
+  // Uploads what changed since the last pose it saw (nothing when the revision is the same):
+  // with shared skinning the skinned copy, else the bone matrices and morph deltas.
   void Update(const Pose& pose);
 
-  // The vertices and faces as stored, for passes that skin for themselves and for skinning.
+  // The vertices and faces as stored, for passes that skin for themselves.
   unsigned VertexArray() const { return vertexArray_; }
-  int32_t VertexCount() const { return static_cast<int32_t>(model_->vertices.size()); }
   // The skinned copy, for passes that read it instead of skinning; 0 without shared skinning.
   unsigned SkinnedVertexArray() const { return skinnedArray_; }
-  unsigned SkinnedBuffer() const { return skinnedBuffer_; }
-  // Whether the skinned copy holds the pose last given to Update.
-  bool SkinnedIsCurrent() const { return skinnedIsCurrent_; }
-  void MarkSkinned() { skinnedIsCurrent_ = true; }
   // Told by the renderer at upload: unique among the models it ever uploaded.
   uint64_t Serial() const { return serial_; }
   void SetSerial(uint64_t serial) { serial_ = serial; }
@@ -58,7 +56,8 @@ class GlModel final : public GpuModel {
   glm::vec3 RestMax() const { return restMax_; }
   // Some vertex is SDEF or QDEF, so the shaders must blend rotations.
   bool UsesRotationBlends() const { return usesRotationBlends_; }
-  // Buffer textures for the vertex shader: bones, position, UV and additional-UV deltas.
+  // Buffer textures for the vertex shader: bones, position, UV and additional-UV deltas;
+  // without shared skinning only.
   const std::array<unsigned, 4>& BufferTextures() const { return bufferTextures_; }
   bool MorphsOn() const { return morphsOn_; }
   int AdditionalUvStride() const { return additionalUvStride_; }
@@ -73,8 +72,9 @@ class GlModel final : public GpuModel {
   GlModel() = default;
   bool Init(const ModelAsset& asset, const MorphLayout& layout, unsigned whiteTexture,
             int uniformAlignment, bool sharedSkinning);
-  void UploadGeometry(const MorphLayout& layout);
-  void MakeSkinnedCopy();
+  // Returns the vertices as uploaded.
+  std::vector<GpuVertex> UploadGeometry(const MorphLayout& layout);
+  void MakeSkinnedCopy(std::vector<GpuVertex> vertices);
   // Bone matrices (at rest, plus the identity bone) and zeroed morph deltas.
   void MakePoseBuffers();
   void UploadTexturesAndResolveDraws(const ModelAsset& asset, unsigned whiteTexture);
@@ -87,7 +87,8 @@ class GlModel final : public GpuModel {
   unsigned indexBuffer_ = 0;
   unsigned skinnedArray_ = 0;
   unsigned skinnedBuffer_ = 0;
-  bool skinnedIsCurrent_ = false;
+  std::vector<GpuVertex> restVertices_;  // as uploaded, for skinning on the CPU
+  std::vector<SkinnedVertex> skinned_;   // this pose's, as the skinned copy gets it
   uint64_t serial_ = 0;
   glm::vec3 restMin_{0.0f};
   glm::vec3 restMax_{0.0f};

@@ -75,20 +75,4 @@ unsigned BuildProgram(std::string_view name, std::initializer_list<const char*> 
   return program;
 }
 
-unsigned BuildFeedbackProgram(std::string_view name, std::initializer_list<const char*> vertexParts,
-                              std::span<const char* const> outputs) {
-  const GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexParts);
-  if (!vertex) return 0;
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glTransformFeedbackVaryings(program, static_cast<GLsizei>(outputs.size()), outputs.data(),
-                              GL_INTERLEAVED_ATTRIBS);
-  if (!Link(name, program)) {
-    glDeleteProgram(program);
-    program = 0;
-  }
-  glDeleteShader(vertex);
-  return program;
-}
-
 }  // namespace gamelib

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <span>
 #include <string_view>
 
 namespace gamelib {
@@ -11,9 +10,5 @@ namespace gamelib {
 // logging the compiler's or linker's message.
 unsigned BuildProgram(std::string_view name, std::initializer_list<const char*> vertexParts,
                       std::initializer_list<const char*> fragmentParts);
-
-// A vertex shader alone whose `outputs` are captured, interleaved, by transform feedback.
-unsigned BuildFeedbackProgram(std::string_view name, std::initializer_list<const char*> vertexParts,
-                              std::span<const char* const> outputs);
 
 }  // namespace gamelib

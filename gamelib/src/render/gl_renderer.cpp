@@ -162,7 +162,6 @@ class GlRenderer final : public Renderer {
   const PassPrograms& PassesFor(const GlModel& model) const;
   // Binds what the passes read the model from.
   void BindModelInput(const GlModel& model) const;
-  void Skin(GlModel& model) const;
   // False when nothing casts.
   bool DrawShadowMap();
   void SetPassUniforms(const PassProgram& pass, const GlModel& model, const glm::mat4& modelView,
@@ -185,8 +184,6 @@ class GlRenderer final : public Renderer {
   PassPrograms linear_;
   PassPrograms rotationBlends_;
   PassPrograms preSkinned_;
-  PassProgram skinLinear_;
-  PassProgram skinRotationBlends_;
   GLuint white_ = 0;
   GLuint repeatSampler_ = 0;
   GLuint clampSampler_ = 0;
@@ -211,9 +208,7 @@ class GlRenderer final : public Renderer {
 bool GlRenderer::Init() {
   if (settings_.sharedSkinning) {
     preSkinned_ = LinkPasses(ModelInput::PreSkinned);
-    skinLinear_ = LinkSkinning(false);
-    skinRotationBlends_ = LinkSkinning(true);
-    if (!preSkinned_.Linked() || !skinLinear_.program || !skinRotationBlends_.program) return false;
+    if (!preSkinned_.Linked()) return false;
   } else {
     linear_ = LinkPasses(ModelInput::Skinning);
     rotationBlends_ = LinkPasses(ModelInput::SkinningRotationBlends);
@@ -273,8 +268,6 @@ bool GlRenderer::MakeDepthMap(DepthMap& map) const {
 
 GlRenderer::~GlRenderer() {
   for (PassPrograms* passes : {&linear_, &rotationBlends_, &preSkinned_}) passes->Delete();
-  glDeleteProgram(skinLinear_.program);
-  glDeleteProgram(skinRotationBlends_.program);
   glDeleteTextures(1, &white_);
   glDeleteSamplers(1, &repeatSampler_);
   glDeleteSamplers(1, &clampSampler_);
@@ -317,27 +310,6 @@ void GlRenderer::BindModelInput(const GlModel& model) const {
     glActiveTexture(GL_TEXTURE0 + kFirstBufferUnit + static_cast<GLenum>(i));
     glBindTexture(GL_TEXTURE_BUFFER, buffers[i]);
   }
-}
-
-void GlRenderer::Skin(GlModel& model) const {
-  const PassProgram& pass = model.UsesRotationBlends() ? skinRotationBlends_ : skinLinear_;
-  glUseProgram(pass.program);
-  glUniform1i(pass.morphs, model.MorphsOn() ? 1 : 0);
-  glUniform1i(pass.additionalUvStride, model.AdditionalUvStride());
-  glBindVertexArray(model.VertexArray());
-  const auto& buffers = model.BufferTextures();
-  for (size_t i = 0; i < buffers.size(); ++i) {
-    glActiveTexture(GL_TEXTURE0 + kFirstBufferUnit + static_cast<GLenum>(i));
-    glBindTexture(GL_TEXTURE_BUFFER, buffers[i]);
-  }
-  glEnable(GL_RASTERIZER_DISCARD);
-  glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, model.SkinnedBuffer());
-  glBeginTransformFeedback(GL_POINTS);
-  glDrawArrays(GL_POINTS, 0, model.VertexCount());
-  glEndTransformFeedback();
-  glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
-  glDisable(GL_RASTERIZER_DISCARD);
-  model.MarkSkinned();
 }
 
 bool GlRenderer::DrawShadowMap() {
@@ -571,10 +543,7 @@ void GlRenderer::Flush() {
   glGetIntegerv(GL_VIEWPORT, viewport);
   if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   glFrontFace(GL_CW);
-  for (const SceneModel& item : scene_) {
-    item.model->Update(*item.pose);
-    if (settings_.sharedSkinning && !item.model->SkinnedIsCurrent()) Skin(*item.model);
-  }
+  for (const SceneModel& item : scene_) item.model->Update(*item.pose);
   const bool shadowed = settings_.selfShadow && selfShadow_.on && DrawShadowMap();
 
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));

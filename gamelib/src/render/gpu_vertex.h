@@ -29,14 +29,14 @@ struct GpuVertex {
 };
 static_assert(sizeof(GpuVertex) == 128, "the vertex layout the attributes describe");
 
-// A vertex after morphs and skinning, as the skinning pass writes it (kSkinFeedbackOutputs).
+// A vertex after morphs and skinning (render/skinned_vertices), as the passes read it.
 struct SkinnedVertex {
   glm::vec3 position;
   glm::vec3 normal;
   glm::vec2 uv;
   glm::vec2 subUv;
 };
-static_assert(sizeof(SkinnedVertex) == 40, "transform feedback writes the outputs packed");
+static_assert(sizeof(SkinnedVertex) == 40, "the attributes read it packed");
 
 // Bones that are -1 (or out of range) drop out; a vertex with no weighted bone left stays at
 // rest. SDEF keeps its two bones in order and gets Rw = w0 R0 + w1 R1, Ri' = C + Ri - Rw,

@@ -78,11 +78,4 @@ PassPrograms LinkPasses(ModelInput input) {
   return passes;
 }
 
-PassProgram LinkSkinning(bool rotationBlends) {
-  return Locate(BuildFeedbackProgram(
-      "skinning",
-      {kGlslVersion, rotationBlends ? kRotationBlendsDefine : "", kSkinningGlsl, kSkinFeedbackMain},
-      kSkinFeedbackOutputs));
-}
-
 }  // namespace gamelib

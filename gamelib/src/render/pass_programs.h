@@ -58,7 +58,5 @@ enum class ModelInput {
 };
 
 PassPrograms LinkPasses(ModelInput input);
-// The skinning pass that fills a model's skinned copy; `rotationBlends` for SDEF and QDEF.
-PassProgram LinkSkinning(bool rotationBlends);
 
 }  // namespace gamelib

@@ -15,8 +15,8 @@ struct RenderSettings {
   // A sharper level of detail where a colour texture faces the camera (not where it is seen at a
   // grazing angle, which would shimmer).
   bool crispTextures = true;
-  // Each model is skinned once per frame into a buffer that every pass reads; off, every pass
-  // skins for itself.
+  // Each model is skinned once per frame, on the CPU, into a buffer that every pass reads; off,
+  // every pass skins for itself on the GPU.
   bool sharedSkinning = true;
   // The leading models of a scene that stand as they stood in the last one, under the same
   // camera (a stage), are drawn once into a picture that later scenes reuse while that holds;

@@ -7,14 +7,14 @@
 // Upload copies a model's vertices (with SDEF constants worked out), faces and textures (mipmapped)
 // to the GPU once. Models are drawn a scene at a time: Submit collects the models of a frame and
 // Flush draws them, because every model's shadow may fall on every other. Flush skins each model
-// once on the GPU (BDEF1/2/4, SDEF, QDEF) from its pose's bone matrices and morph deltas, uploading
-// them only when the pose's revision moved; renders the shadow map of the casting materials from
-// the light; then, model by model in the order submitted, its materials in file order under the
-// default light (render/light.h): colour, texture, sphere map, toon ramp (its dark end where the
-// shadow map shades a receiving material) and specular, alpha-blended with depth test and write,
-// back faces culled unless double-sided; its ground shadow (flat, translucent, on y = 0, once per
-// pixel); then the outlines of edge materials, a fixed number of pixels wide. Nothing is
-// allocated per frame. RenderSettings switch each feature off.
+// once (BDEF1/2/4, SDEF, QDEF) from its pose's bone matrices and morph deltas, only when the
+// pose's revision moved; renders the shadow map of the casting materials from the light; then,
+// model by model in the order submitted, its materials in file order under the default light
+// (render/light.h): colour, texture, sphere map, toon ramp (its dark end where the shadow map
+// shades a receiving material) and specular, alpha-blended with depth test and write, back faces
+// culled unless double-sided; its ground shadow (flat, translucent, on y = 0, once per pixel); then
+// the outlines of edge materials, a fixed number of pixels wide. Nothing is allocated per frame.
+// RenderSettings switch each feature off.
 //
 // Flush draws into the framebuffer bound when it is called, over the viewport set then.
 // Not drawn: PMX 2.1 vertex colours.

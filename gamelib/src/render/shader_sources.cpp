@@ -121,8 +121,9 @@ void MorphedAndSkinned(out vec3 p, out vec3 n, out vec2 uv, out vec4 additionalU
 }
 )";
 
-// The same inputs for passes that read a model skinned once this frame (kSkinFeedbackMain's
-// outputs) instead of skinning it themselves.
+// The same inputs for passes that read a model skinned once this frame (SkinnedVertex, written
+// by render/skinned_vertices, which follows kSkinningGlsl term for term) instead of skinning it
+// themselves.
 const char* const kSkinnedInputGlsl = R"(
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
@@ -142,20 +143,6 @@ uniform bool uDepthToMinusOneOne;
 vec4 ToTargetDepth(vec4 clip) {
   if (uDepthToMinusOneOne) clip.z = 2.0 * clip.z - clip.w;
   return clip;
-}
-)";
-
-// Skinning once per frame: every vertex's morphed and skinned attributes go to a buffer through
-// transform feedback, nothing is drawn.
-const char* const kSkinFeedbackMain = R"(
-out vec3 skinnedPosition;
-out vec3 skinnedNormal;
-out vec2 skinnedUv;
-out vec2 skinnedSubUv;
-void main() {
-  vec4 additionalUv;
-  MorphedAndSkinned(skinnedPosition, skinnedNormal, skinnedUv, additionalUv);
-  skinnedSubUv = additionalUv.xy;
 }
 )";
 

@@ -1,7 +1,7 @@
-// GLSL of the passes (shaded model, outline, shadow-map casters, ground shadow) and of the skinning
-// pass, in pieces: each shader is the version line, the shared pieces it needs and its main part,
-// in that order. A pass's vertex shader takes its model either from kSkinningGlsl (it skins for
-// itself) or from kSkinnedInputGlsl (the model was skinned once this frame by kSkinFeedbackMain).
+// GLSL of the passes (shaded model, outline, shadow-map casters, ground shadow), in pieces: each
+// shader is the version line, the shared pieces it needs and its main part, in that order. A
+// pass's vertex shader takes its model either from kSkinningGlsl (it skins for itself) or from
+// kSkinnedInputGlsl (the model was skinned once this frame, render/skinned_vertices).
 #pragma once
 
 namespace gamelib {
@@ -16,11 +16,6 @@ extern const char* const kMaterialGlsl;      // the material uniform block
 extern const char* const kShadowMapGlsl;     // ShadowMapLight(), filtered shadow-map taps
 // A whole vertex shader after the version line: one triangle covering the target.
 extern const char* const kFullScreenVertex;
-
-// After kSkinningGlsl; its outputs, in this order, are what kSkinnedInputGlsl reads.
-extern const char* const kSkinFeedbackMain;
-inline constexpr const char* kSkinFeedbackOutputs[] = {"skinnedPosition", "skinnedNormal",
-                                                       "skinnedUv", "skinnedSubUv"};
 
 // Vertex mains come after a model input piece and kClipGlsl (and kMaterialGlsl for the edge);
 // fragment mains after kMaterialGlsl where they read the material (kModelFragmentMain after
