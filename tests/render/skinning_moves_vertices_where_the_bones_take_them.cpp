@@ -1,4 +1,4 @@
-// Skinning on the GPU: a bar on two bones, bent or twisted by the second bone's matrix. Linear
+// Skinning: a bar on two bones, bent or twisted by the second bone's matrix. Linear
 // blends put the vertices where the weighted matrices say; SDEF and dual quaternions keep the
 // bar's thickness where a linear blend of a twist collapses it.
 #include <gtest/gtest.h>

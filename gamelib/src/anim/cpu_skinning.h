@@ -1,6 +1,7 @@
 // Reference skinning on the CPU: a model's vertices under a pose, for tests and tools (the frame
-// path skins on the GPU). Applies the pose's vertex-morph deltas first, then BDEF1/2/4 (linear
-// blending), SDEF (spherical blending about the vertex's centre) or QDEF (dual quaternions).
+// path has its own, render/skinned_vertices, which follows the shaders). Applies the pose's
+// vertex-morph deltas first, then BDEF1/2/4 (linear blending), SDEF (spherical blending about the
+// vertex's centre) or QDEF (dual quaternions).
 #pragma once
 
 #include <glm/glm.hpp>
