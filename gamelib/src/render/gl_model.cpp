@@ -179,8 +179,16 @@ void GlModel::MakeSkinnedCopy(std::vector<GpuVertex> vertices) {
   skinned(1, 3, offsetof(SkinnedVertex, normal));
   skinned(2, 2, offsetof(SkinnedVertex, uv));
   skinned(3, 2, offsetof(SkinnedVertex, subUv));
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  FloatAttribute(10, 1, offsetof(GpuVertex, edgeScale));
+  // The outline's scale packed on its own: read from the whole vertex, it would drag all of it
+  // through the cache for four bytes.
+  std::vector<float> edgeScales(std::max<size_t>(restVertices_.size(), 1), 1.0f);
+  for (size_t i = 0; i < restVertices_.size(); ++i) edgeScales[i] = restVertices_[i].edgeScale;
+  glGenBuffers(1, &edgeScaleBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, edgeScaleBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(edgeScales.size() * sizeof(float)),
+               edgeScales.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(10);
+  glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   glBindVertexArray(0);
 }
@@ -265,6 +273,7 @@ GlModel::~GlModel() {
   glDeleteBuffers(1, &vertexBuffer_);
   glDeleteVertexArrays(1, &vertexArray_);
   glDeleteBuffers(1, &skinnedBuffer_);
+  glDeleteBuffers(1, &edgeScaleBuffer_);
   glDeleteVertexArrays(1, &skinnedArray_);
 }
 
