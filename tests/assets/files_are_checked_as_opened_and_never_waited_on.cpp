@@ -5,12 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "assets/folder_helpers.h"
-#include "os/file_open.h"
+#include "common/refused_open.h"
 
 namespace gamelib {
 namespace {
@@ -35,12 +34,7 @@ TEST(OpenRegularFileForReading, RefusesWhatIsNotARegularFileWithoutWaiting) {
   alarm(60);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    uintmax_t size = 0;
-    std::string error;
-    std::FILE* stream = OpenRegularFileForReading(c.file, size, error);
-    EXPECT_EQ(stream, nullptr);
-    if (stream != nullptr) std::fclose(stream);
-    EXPECT_EQ(error, c.error);
+    testing::ExpectOpenRefused(c.file, c.error);
   }
   alarm(0);
 }

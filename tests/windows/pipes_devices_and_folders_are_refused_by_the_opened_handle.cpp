@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "common/fixtures.h"
-#include "os/file_open.h"
+#include "common/refused_open.h"
 
 namespace gamelib {
 namespace {
@@ -31,12 +30,7 @@ TEST(OpenRegularFileForReading, RefusesPipesDevicesAndFolders) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    uintmax_t size = 0;
-    std::string error;
-    std::FILE* stream = OpenRegularFileForReading(c.file, size, error);
-    EXPECT_EQ(stream, nullptr);
-    if (stream != nullptr) std::fclose(stream);
-    EXPECT_EQ(error, "is not a regular file");
+    testing::ExpectOpenRefused(c.file, "is not a regular file");
   }
   CloseHandle(server);
 }
