@@ -28,6 +28,12 @@ echo "Unit tests under Wine:"
 xvfb-run -a -s "-screen 0 1280x1024x24 -maxclients 1024" \
   ctest --test-dir build-windows -j "$(nproc)" --output-on-failure --repeat until-pass:2
 
+# The unit tests' Wine programs may still be ending, and Wine's desktop belonged to their X server,
+# now gone: a viewer.exe started into that could see no display or a default-sized one. The
+# end-to-end checks start on a Wine server of their own.
+/usr/lib/wine/wineserver -k || true
+/usr/lib/wine/wineserver -w || true
+
 e2e=build/tests/viewer_e2e/test_viewer_e2e
 if [ ! -x "$e2e" ]; then
   echo "viewer.exe end-to-end tests skipped: $e2e is not built (run scripts/test.sh first)"
