@@ -7,10 +7,10 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
-#include <thread>
 
 #include "frame_output.h"
 #include "frame_range.h"
+#include "os/usable_cores.h"
 #include "output_sizing.h"
 #include "parallel_renderer.h"
 #include "progress_report.h"
@@ -59,7 +59,7 @@ int Fail(int code, const std::string& error) {
 }
 
 // Two contexts keep the software renderer busy (see parallel_renderer.h); more only add memory.
-size_t RenderThreads() { return std::thread::hardware_concurrency() >= 4 ? 2 : 1; }
+size_t RenderThreads() { return gamelib::UsableCores() >= 4 ? 2 : 1; }
 
 double SceneFrames(const Scene& scene) {
   if (scene.clip && scene.clip->totalTime > 0.0f) return scene.clip->totalTime;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 
 #include "frame_queue.h"
+#include "os/usable_cores.h"
 #include "output_sizing.h"
 #include "png_file.h"
 
@@ -45,9 +45,7 @@ class PngFolderOutput final : public FrameOutput {
   }
 
  private:
-  static size_t WriterThreads() {
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 9) - 1;
-  }
+  static size_t WriterThreads() { return std::clamp<size_t>(gamelib::UsableCores(), 2, 9) - 1; }
 
   fs::path folder_;
   bool madeFolder_;
