@@ -164,21 +164,21 @@ void GlModel::MakeSkinnedCopy(std::vector<GpuVertex> vertices) {
   skinned_.resize(restVertices_.size());
   glGenBuffers(1, &skinnedBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, skinnedBuffer_);
-  glBufferData(
-      GL_ARRAY_BUFFER,
-      static_cast<GLsizeiptr>(std::max<size_t>(model_->vertices.size(), 1) * sizeof(SkinnedVertex)),
-      nullptr, GL_DYNAMIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(std::max<size_t>(model_->vertices.size(), 1) *
+                                       sizeof(SkinnedGpuVertex)),
+               nullptr, GL_DYNAMIC_DRAW);
   glGenVertexArrays(1, &skinnedArray_);
   glBindVertexArray(skinnedArray_);
   const auto skinned = [](GLuint location, GLint size, size_t offset) {
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(SkinnedVertex),
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(SkinnedGpuVertex),
                           reinterpret_cast<const void*>(offset));
   };
-  skinned(0, 3, offsetof(SkinnedVertex, position));
-  skinned(1, 3, offsetof(SkinnedVertex, normal));
-  skinned(2, 2, offsetof(SkinnedVertex, uv));
-  skinned(3, 2, offsetof(SkinnedVertex, subUv));
+  skinned(0, 3, offsetof(SkinnedGpuVertex, position));
+  skinned(1, 3, offsetof(SkinnedGpuVertex, normal));
+  skinned(2, 2, offsetof(SkinnedGpuVertex, uv));
+  skinned(3, 2, offsetof(SkinnedGpuVertex, subUv));
   // The outline's scale packed on its own: read from the whole vertex, it would drag all of it
   // through the cache for four bytes.
   std::vector<float> edgeScales(std::max<size_t>(restVertices_.size(), 1), 1.0f);
@@ -301,7 +301,7 @@ void GlModel::Update(const Pose& pose) {
     SkinVertices(restVertices_, pose, additionalUvStride_, skinned_);
     glBindBuffer(GL_ARRAY_BUFFER, skinnedBuffer_);
     glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(skinned_.size() * sizeof(SkinnedVertex)),
+                    static_cast<GLsizeiptr>(skinned_.size() * sizeof(SkinnedGpuVertex)),
                     skinned_.data());
     return;
   }

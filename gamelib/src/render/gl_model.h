@@ -89,7 +89,7 @@ class GlModel final : public GpuModel {
   unsigned skinnedBuffer_ = 0;
   unsigned edgeScaleBuffer_ = 0;         // each vertex's outline scale, read with the skinned copy
   std::vector<GpuVertex> restVertices_;  // as uploaded, for skinning on the CPU
-  std::vector<SkinnedVertex> skinned_;   // this pose's, as the skinned copy gets it
+  std::vector<SkinnedGpuVertex> skinned_;  // this pose's, as the skinned copy gets it
   uint64_t serial_ = 0;
   glm::vec3 restMin_{0.0f};
   glm::vec3 restMax_{0.0f};

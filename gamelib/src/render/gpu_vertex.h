@@ -30,13 +30,13 @@ struct GpuVertex {
 static_assert(sizeof(GpuVertex) == 128, "the vertex layout the attributes describe");
 
 // A vertex after morphs and skinning (render/skinned_vertices), as the passes read it.
-struct SkinnedVertex {
+struct SkinnedGpuVertex {
   glm::vec3 position;
   glm::vec3 normal;
   glm::vec2 uv;
   glm::vec2 subUv;
 };
-static_assert(sizeof(SkinnedVertex) == 40, "the attributes read it packed");
+static_assert(sizeof(SkinnedGpuVertex) == 40, "the attributes read it packed");
 
 // Bones that are -1 (or out of range) drop out; a vertex with no weighted bone left stays at
 // rest. SDEF keeps its two bones in order and gets Rw = w0 R0 + w1 R1, Ri' = C + Ri - Rw,

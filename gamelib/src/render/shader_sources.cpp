@@ -121,7 +121,7 @@ void MorphedAndSkinned(out vec3 p, out vec3 n, out vec2 uv, out vec4 additionalU
 }
 )";
 
-// The same inputs for passes that read a model skinned once this frame (SkinnedVertex, written
+// The same inputs for passes that read a model skinned once this frame (SkinnedGpuVertex, written
 // by render/skinned_vertices, which follows kSkinningGlsl term for term) instead of skinning it
 // themselves.
 const char* const kSkinnedInputGlsl = R"(

@@ -99,7 +99,7 @@ void SkinDualQuat(const GpuVertex& v, const Bones& bones, glm::vec3& p, glm::vec
 }  // namespace
 
 void SkinVertices(std::span<const GpuVertex> vertices, const Pose& pose, int additionalUvStride,
-                  std::span<SkinnedVertex> out) {
+                  std::span<SkinnedGpuVertex> out) {
   const Bones bones{pose.skinning};
   const size_t stride = static_cast<size_t>(std::max(additionalUvStride, 0));
   for (size_t i = 0; i < vertices.size() && i < out.size(); ++i) {

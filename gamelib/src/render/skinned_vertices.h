@@ -1,5 +1,5 @@
 // A model's vertices morphed and skinned by a pose on the CPU, into the layout every pass reads
-// (SkinnedVertex). It does what the skinning shaders do (kSkinningGlsl), term for term, so both
+// (SkinnedGpuVertex). It does what the skinning shaders do (kSkinningGlsl), term for term, so both
 // ways draw the same picture; for a software OpenGL driver it is several times cheaper than a
 // skinning pass through the driver's vertex pipeline.
 #pragma once
@@ -16,6 +16,6 @@ namespace gamelib {
 // `additionalUvStride` is the model's additional-UV count, the stride of the pose's
 // additional-UV deltas.
 void SkinVertices(std::span<const GpuVertex> vertices, const Pose& pose, int additionalUvStride,
-                  std::span<SkinnedVertex> out);
+                  std::span<SkinnedGpuVertex> out);
 
 }  // namespace gamelib
