@@ -7,6 +7,7 @@
 
 #include "api/model_loading.h"
 #include "assets/model_loader.h"
+#include "core/utf8_path.h"
 
 namespace render_scene {
 namespace fs = std::filesystem;
@@ -15,10 +16,6 @@ namespace {
 // Where the viewer finds its scene, relative to the folder it runs in.
 constexpr const char* kCharacterPath = "那珂ver1.01/那珂ver1.0.1.pmd";
 constexpr const char* kStagePath = "かぼちゃステージ/カボチャステージ(空セット）.pmx";
-
-fs::path FromUtf8(const char* path) {
-  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(path)));
-}
 
 std::shared_ptr<const gamelib::MotionData> ReadMotion(const fs::path& file, std::string& error) {
   std::string reason;
@@ -87,9 +84,11 @@ bool LoadScene(const RenderOptions& options, gamelib::BakeScheduler& bakes, Scen
                std::string& error) {
   // Each file is checked before a slower one is loaded: the camera, then the models.
   if (options.camera && !LoadCamera(*options.camera, scene, error)) return false;
-  const fs::path stageFile = options.stage ? *options.stage : options.folder / FromUtf8(kStagePath);
-  const fs::path characterFile =
-      options.character ? *options.character : options.folder / FromUtf8(kCharacterPath);
+  const fs::path stageFile =
+      options.stage ? *options.stage : options.folder / gamelib::PathFromUtf8(kStagePath);
+  const fs::path characterFile = options.character
+                                     ? *options.character
+                                     : options.folder / gamelib::PathFromUtf8(kCharacterPath);
 
   std::string stageError;
   std::future<bool> stage = std::async(std::launch::async, [&] {

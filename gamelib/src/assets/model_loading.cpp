@@ -139,9 +139,10 @@ std::string DescribeModelAsset(const ModelAsset& asset) {
   count(model.joints.size(), "joints");
   count(model.textures.size(), "textures");
   text += " (" + std::to_string(asset.missingTextures.size()) + " missing)";
-  count(MotionsRead(asset), "motions");
-  if (MotionsRead(asset) != asset.motionFiles.size()) {
-    text += " (" + std::to_string(asset.motionFiles.size() - MotionsRead(asset)) + " not read)";
+  const size_t motionsRead = MotionsRead(asset);
+  count(motionsRead, "motions");
+  if (motionsRead != asset.motionFiles.size()) {
+    text += " (" + std::to_string(asset.motionFiles.size() - motionsRead) + " not read)";
   }
   return text;
 }

@@ -85,10 +85,10 @@ void DecodeTextures(ModelAsset& asset) {
   RunJobs(folder, jobs);
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
-  LogLine("decoded " + std::to_string(names.size()) + " textures of " +
-          asset.file.filename().string() + " (" + std::to_string(elapsed.count()) + " ms)");
-
   const std::string model = asset.file.filename().string();
+  LogLine("decoded " + std::to_string(names.size()) + " textures of " + model + " (" +
+          std::to_string(elapsed.count()) + " ms)");
+
   for (size_t i = 0; i < names.size(); ++i) {
     if (jobs[i].failure.empty()) continue;
     // The shared ramps' reserved names stand for the built-in ramps when the folder lacks them.

@@ -3,17 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "formats/finite_values.h"
+
 namespace gamelib {
 namespace {
-
-bool Finite(float v) { return std::isfinite(v); }
-template <glm::length_t N>
-bool Finite(const glm::vec<N, float>& v) {
-  for (glm::length_t i = 0; i < N; ++i) {
-    if (!std::isfinite(v[i])) return false;
-  }
-  return true;
-}
 
 // Counts what it replaces, by kind, for the one line that reports them.
 class Repairer {

@@ -6,6 +6,7 @@
 
 #include "core/text.h"
 #include "formats/byte_reader.h"
+#include "formats/finite_values.h"
 #include "formats/readers.h"
 #include "formats/vmd_layout.h"
 
@@ -35,9 +36,6 @@ template <typename Key>
 uint32_t LastFrame(const std::vector<Key>& sortedKeys) {
   return sortedKeys.empty() ? 0 : sortedKeys.back().frame;
 }
-
-bool Finite(float v) { return std::isfinite(v); }
-bool Finite(const glm::vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
 
 // A rotation the animator can normalise: finite, with a squared length that is neither 0 nor
 // lost below float precision.

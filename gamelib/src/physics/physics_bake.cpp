@@ -102,7 +102,6 @@ std::unique_ptr<PhysicsBake> PhysicsBake::Prepare(std::shared_ptr<const ModelDat
   bake->model_ = std::move(model);
   bake->clip_ = std::move(clip);
   bake->frames_ = frames;
-  bake->bodies_ = world->BodyCount();
   auto record = std::make_shared<BakedPhysics>();
   for (const PhysicsWorld::DrivenBone& driven : world->DrivenBones())
     record->bones.push_back(driven.bone);
@@ -123,8 +122,8 @@ PhysicsBake::Outcome PhysicsBake::Run(const std::function<bool()>& keepGoing) {
     LogLine("physics not baked into a motion of " + model_->name + ": the simulation diverged");
   } else if (outcome == Outcome::Finished) {
     std::ostringstream line;
-    line << "physics: baked " << model_->name << ": " << frames_ << " frames, " << bodies_
-         << " rigid bodies, " << record_->bones.size() << " bones, "
+    line << "physics: baked " << model_->name << ": " << frames_ << " frames, "
+         << model_->rigidBodies.size() << " rigid bodies, " << record_->bones.size() << " bones, "
          << std::chrono::duration_cast<std::chrono::milliseconds>(spent_).count() << " ms";
     if (runs_ > 1) line << " in " << runs_ << " runs";
     LogLine(line.str());
@@ -185,8 +184,8 @@ PhysicsBake::Outcome PhysicsBake::Simulate(const std::function<bool()>& keepGoin
     if (f >= published) {
       const std::span<BakedTransform> samples = frameSamples(f);
       if (!recorder.Record(pose, samples)) return Outcome::Diverged;
-      if (f > frames_ - tailFrames) {
-        const uint32_t k = f - (frames_ - tailFrames);
+      if (f > warmUpStart) {
+        const uint32_t k = f - warmUpStart;
         FadeIntoFirstPass(std::span(firstPassTail).subspan((k - 1) * bones, bones), k, tailFrames,
                           samples);
       }

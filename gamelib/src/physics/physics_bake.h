@@ -51,7 +51,6 @@ class PhysicsBake {
   std::shared_ptr<const MotionClip> clip_;  // without physics of its own
   std::shared_ptr<BakedPhysics> record_;
   uint32_t frames_ = 0;  // the motion's last whole frame
-  size_t bodies_ = 0;
   std::chrono::steady_clock::duration spent_{};
   int runs_ = 0;
 };

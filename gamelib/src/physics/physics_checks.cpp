@@ -3,12 +3,10 @@
 #include <cmath>
 #include <sstream>
 
+#include "formats/finite_values.h"
+
 namespace gamelib {
 namespace {
-
-bool Finite(const glm::vec3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 std::string Describe(const glm::vec3& v) {
   std::ostringstream out;

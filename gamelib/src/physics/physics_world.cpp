@@ -244,8 +244,6 @@ std::unique_ptr<PhysicsWorld> PhysicsWorld::Create(const ModelData& model, std::
   return result;
 }
 
-size_t PhysicsWorld::BodyCount() const { return bullet_->bodies.size(); }
-
 void PhysicsWorld::Reset(std::span<const glm::mat4> globals) {
   Bullet& b = *bullet_;
   for (Bullet::Body& body : b.bodies) {

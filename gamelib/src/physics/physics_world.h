@@ -31,7 +31,6 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  size_t BodyCount() const;
   // The bones simulated bodies drive, parents before children; one body per bone.
   const std::vector<DrivenBone>& DrivenBones() const { return drivenBones_; }
 
