@@ -123,6 +123,7 @@ bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned 
   if (sharedSkinning) {
     MakeSkinnedCopy(std::move(vertices));
   } else {
+    MakeVertexArray(vertices);
     MakePoseBuffers();
   }
   UploadTexturesAndResolveDraws(asset, whiteTexture);
@@ -136,19 +137,12 @@ std::vector<GpuVertex> GlModel::UploadGeometry(const MorphLayout& layout) {
   usesRotationBlends_ = std::any_of(vertices.begin(), vertices.end(), [](const GpuVertex& v) {
     return v.deformAndSlot.x != static_cast<int32_t>(GpuDeform::Linear);
   });
-  glGenVertexArrays(1, &vertexArray_);
-  glBindVertexArray(vertexArray_);
-  glGenBuffers(1, &vertexBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
-               vertices.data(), GL_STATIC_DRAW);
-  DescribeVertex();
+  // Uploaded through the array target: the vertex array that draws the model binds it for its
+  // indices.
   glGenBuffers(1, &indexBuffer_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(model.indices.size() * sizeof(uint32_t)),
+  glBindBuffer(GL_ARRAY_BUFFER, indexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(model.indices.size() * sizeof(uint32_t)),
                model.indices.data(), GL_STATIC_DRAW);
-  glBindVertexArray(0);
   if (!model.vertices.empty()) {
     restMin_ = restMax_ = model.vertices.front().position;
     for (const Vertex& v : model.vertices) {
@@ -157,6 +151,18 @@ std::vector<GpuVertex> GlModel::UploadGeometry(const MorphLayout& layout) {
     }
   }
   return vertices;
+}
+
+void GlModel::MakeVertexArray(const std::vector<GpuVertex>& vertices) {
+  glGenVertexArrays(1, &vertexArray_);
+  glBindVertexArray(vertexArray_);
+  glGenBuffers(1, &vertexBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+               vertices.data(), GL_STATIC_DRAW);
+  DescribeVertex();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glBindVertexArray(0);
 }
 
 void GlModel::MakeSkinnedCopy(std::vector<GpuVertex> vertices) {

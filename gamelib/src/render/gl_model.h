@@ -72,8 +72,10 @@ class GlModel final : public GpuModel {
   GlModel() = default;
   bool Init(const ModelAsset& asset, const MorphLayout& layout, unsigned whiteTexture,
             int uniformAlignment, bool sharedSkinning);
-  // Returns the vertices as uploaded.
+  // Uploads the indices; returns the vertices, for one of the two below.
   std::vector<GpuVertex> UploadGeometry(const MorphLayout& layout);
+  // The vertices at rest on the GPU, for passes that skin them themselves.
+  void MakeVertexArray(const std::vector<GpuVertex>& vertices);
   void MakeSkinnedCopy(std::vector<GpuVertex> vertices);
   // Bone matrices (at rest, plus the identity bone) and zeroed morph deltas.
   void MakePoseBuffers();
