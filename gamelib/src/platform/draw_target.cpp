@@ -33,18 +33,7 @@ bool DrawTarget::Create(int width, int height, bool smoothEdges) {
   width_ = width;
   height_ = height;
   if (smoothEdges) smoothing_ = EdgeSmoothing::Create();
-  glGenFramebuffers(1, &framebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  colour_ = AttachColourImage(GL_RGBA8, width, height, smoothing_ != nullptr);
-  depth_ = AttachDepthStencilImage(width, height);
-  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (complete && smoothing_) {
-    glGenFramebuffers(1, &smoothFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, smoothFramebuffer_);
-    smoothColour_ = AttachColourImage(GL_RGBA8, width, height, false);
-    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  const bool complete = framebuffers_.Make(GL_RGBA8, width, height, smoothing_ != nullptr);
   if (!complete) Destroy();
   Bind();
   return complete;
@@ -58,24 +47,15 @@ void DrawTarget::UseWindow(int width, int height) {
 }
 
 void DrawTarget::Destroy() {
-  if (framebuffer_ != 0) {
+  if (framebuffers_.drawn != 0) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer_);
-    if (smoothing_) {
-      glDeleteTextures(1, &colour_);
-    } else {
-      glDeleteRenderbuffers(1, &colour_);
-    }
-    glDeleteRenderbuffers(1, &depth_);
-    glDeleteFramebuffers(1, &smoothFramebuffer_);
-    glDeleteRenderbuffers(1, &smoothColour_);
+    framebuffers_.Delete();
   }
   smoothing_.reset();
-  framebuffer_ = colour_ = depth_ = smoothFramebuffer_ = smoothColour_ = 0;
 }
 
 void DrawTarget::Bind() const {
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_.drawn);
   glViewport(0, 0, width_, height_);
 }
 
@@ -102,17 +82,17 @@ void DrawTarget::CopyToWindow(int windowWidth, int windowHeight) const {
     glClear(GL_COLOR_BUFFER_BIT);
   }
   const bool scaled = dest.width != width_ || dest.height != height_;
-  GLuint source = framebuffer_;
+  GLuint source = framebuffers_.drawn;
   if (smoothing_) {
     // A window of the target's size takes the smoothed picture itself, with nothing copied.
     if (!scaled && dest.x == 0 && dest.y == 0) {
-      smoothing_->Apply(colour_, width_, height_, 0);
+      smoothing_->Apply(framebuffers_.colour, width_, height_, 0);
       return;
     }
-    smoothing_->Apply(colour_, width_, height_, smoothFramebuffer_);
+    smoothing_->Apply(framebuffers_.colour, width_, height_, framebuffers_.smoothed);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);
-    source = smoothFramebuffer_;
+    source = framebuffers_.smoothed;
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
   glBlitFramebuffer(0, 0, width_, height_, dest.x, dest.y, dest.x + dest.width,

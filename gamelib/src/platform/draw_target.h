@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "render/edge_smoothing.h"
+#include "render/framebuffer_images.h"
 
 namespace gamelib {
 
@@ -45,20 +46,16 @@ class DrawTarget {
   // black.
   void CopyToWindow(int windowWidth, int windowHeight) const;
 
-  bool Valid() const { return framebuffer_ != 0; }
+  bool Valid() const { return framebuffers_.drawn != 0; }
   bool DrawsToWindowOf(int width, int height) const {
     return !Valid() && width_ == width && height_ == height;
   }
 
  private:
-  uint32_t framebuffer_ = 0;
-  uint32_t colour_ = 0;
-  uint32_t depth_ = 0;
+  PictureFramebuffers framebuffers_;
   // With edge smoothing: the colour is a texture, smoothed into the window where it has the
-  // target's size, else into this copy first.
+  // target's size, else into the framebuffers' smoothed copy first.
   std::unique_ptr<EdgeSmoothing> smoothing_;
-  uint32_t smoothFramebuffer_ = 0;
-  uint32_t smoothColour_ = 0;
   int width_ = 0;
   int height_ = 0;
 };

@@ -3,35 +3,69 @@
 #include <epoxy/gl.h>
 
 namespace gamelib {
+namespace {
 
-unsigned AttachColourImage(unsigned format, int width, int height, bool sampled) {
-  GLuint image = 0;
-  if (sampled) {
-    glGenTextures(1, &image);
-    glBindTexture(GL_TEXTURE_2D, image);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, GL_RGBA, GL_FLOAT,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image, 0);
-  } else {
-    glGenRenderbuffers(1, &image);
-    glBindRenderbuffer(GL_RENDERBUFFER, image);
-    glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, image);
-  }
-  return image;
-}
-
-unsigned AttachDepthStencilImage(int width, int height) {
+GLuint AttachRenderbuffer(GLenum internalFormat, GLenum attachment, int width, int height) {
   GLuint image = 0;
   glGenRenderbuffers(1, &image);
   glBindRenderbuffer(GL_RENDERBUFFER, image);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, image);
+  glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, image);
   return image;
+}
+
+bool BoundFramebufferComplete() {
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+}  // namespace
+
+unsigned MakeImageTexture(unsigned internalFormat, unsigned format, unsigned type, int width,
+                          int height) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, type,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  return texture;
+}
+
+bool PictureFramebuffers::Make(unsigned colourFormat, int width, int height, bool smoothing) {
+  glGenFramebuffers(1, &drawn);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawn);
+  colourIsTexture = smoothing;
+  if (smoothing) {
+    colour = MakeImageTexture(colourFormat, GL_RGBA, GL_FLOAT, width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+  } else {
+    colour = AttachRenderbuffer(colourFormat, GL_COLOR_ATTACHMENT0, width, height);
+  }
+  depth = AttachRenderbuffer(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT, width, height);
+  bool complete = BoundFramebufferComplete();
+  if (complete && smoothing) {
+    glGenFramebuffers(1, &smoothed);
+    glBindFramebuffer(GL_FRAMEBUFFER, smoothed);
+    smoothedColour = AttachRenderbuffer(colourFormat, GL_COLOR_ATTACHMENT0, width, height);
+    complete = BoundFramebufferComplete();
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  return complete;
+}
+
+void PictureFramebuffers::Delete() {
+  glDeleteFramebuffers(1, &drawn);
+  glDeleteFramebuffers(1, &smoothed);
+  if (colourIsTexture) {
+    glDeleteTextures(1, &colour);
+  } else {
+    glDeleteRenderbuffers(1, &colour);
+  }
+  glDeleteRenderbuffers(1, &depth);
+  glDeleteRenderbuffers(1, &smoothedColour);
+  *this = {};
 }
 
 }  // namespace gamelib

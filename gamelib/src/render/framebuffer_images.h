@@ -1,12 +1,28 @@
-// The images behind an offscreen framebuffer, attached to the framebuffer bound when called.
+// Offscreen framebuffers and the images behind them.
 #pragma once
 
 namespace gamelib {
 
-// A colour image of `format` (GL_RGBA8, GL_RGBA32F): a texture when it is to be sampled (edge
-// smoothing reads it), a renderbuffer otherwise. Returns its name.
-unsigned AttachColourImage(unsigned format, int width, int height, bool sampled);
-// A 24-bit depth and 8-bit stencil renderbuffer. Returns its name.
-unsigned AttachDepthStencilImage(int width, int height);
+// A texture that passes read texel by texel (texelFetch): one level, no filtering. Returns its
+// name.
+unsigned MakeImageTexture(unsigned internalFormat, unsigned format, unsigned type, int width,
+                          int height);
+
+// A framebuffer a picture is drawn into, with colour of a given format (GL_RGBA8, GL_RGBA32F) and
+// a 24-bit depth and 8-bit stencil image; with edge smoothing, its colour is a texture the
+// smoothing reads, and a second framebuffer takes the smoothed picture.
+struct PictureFramebuffers {
+  // False when either framebuffer is incomplete; what was made is still there for Delete.
+  bool Make(unsigned colourFormat, int width, int height, bool smoothing);
+  // Needs the context they were made in current.
+  void Delete();
+
+  unsigned drawn = 0;
+  unsigned colour = 0;  // a renderbuffer, or with edge smoothing a texture
+  bool colourIsTexture = false;
+  unsigned depth = 0;
+  unsigned smoothed = 0;  // with edge smoothing only
+  unsigned smoothedColour = 0;
+};
 
 }  // namespace gamelib

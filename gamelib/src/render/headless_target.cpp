@@ -44,49 +44,29 @@ bool HeadlessTarget::Init() {
     smoothing_ = EdgeSmoothing::Create();
     if (!smoothing_) return Fail("edge smoothing does not build");
   }
-  if (!MakeFramebuffers()) return Fail("the offscreen framebuffer is incomplete");
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  const GLenum colourFormat = format_ == ColorFormat::Rgba8 ? GL_RGBA8 : GL_RGBA32F;
+  if (!framebuffers_.Make(colourFormat, width_, height_, smoothing_ != nullptr))
+    return Fail("the offscreen framebuffer is incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_.drawn);
   glViewport(0, 0, width_, height_);
   return true;
 }
 
-bool HeadlessTarget::MakeFramebuffers() {
-  const GLenum colorFormat = format_ == ColorFormat::Rgba8 ? GL_RGBA8 : GL_RGBA32F;
-  glGenFramebuffers(1, &framebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  colorBuffer_ = AttachColourImage(colorFormat, width_, height_, smoothing_ != nullptr);
-  depthBuffer_ = AttachDepthStencilImage(width_, height_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-  if (!smoothing_) return true;
-  glGenFramebuffers(1, &smoothFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, smoothFramebuffer_);
-  smoothColorBuffer_ = AttachColourImage(colorFormat, width_, height_, false);
-  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-}
-
 unsigned HeadlessTarget::Finished() const {
-  if (!smoothing_) return framebuffer_;
+  if (!smoothing_) return framebuffers_.drawn;
   GLint drawing = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
   GLint viewport[4] = {0, 0, width_, height_};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  smoothing_->Apply(colorBuffer_, width_, height_, smoothFramebuffer_);
+  smoothing_->Apply(framebuffers_.colour, width_, height_, framebuffers_.smoothed);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawing));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  return smoothFramebuffer_;
+  return framebuffers_.smoothed;
 }
 
 HeadlessTarget::~HeadlessTarget() {
   if (context_ && context_->IsCurrent()) {
-    glDeleteFramebuffers(1, &framebuffer_);
-    if (smoothing_) {
-      glDeleteTextures(1, &colorBuffer_);
-    } else {
-      glDeleteRenderbuffers(1, &colorBuffer_);
-    }
-    glDeleteRenderbuffers(1, &depthBuffer_);
-    glDeleteFramebuffers(1, &smoothFramebuffer_);
-    glDeleteRenderbuffers(1, &smoothColorBuffer_);
+    framebuffers_.Delete();
     smoothing_.reset();
   }
   // Not current here: what is left goes with the context.
@@ -94,7 +74,7 @@ HeadlessTarget::~HeadlessTarget() {
 }
 
 void HeadlessTarget::Clear(const glm::vec4& color) {
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_.drawn);
   glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "render/framebuffer_images.h"
+
 namespace gamelib {
 
 class EdgeSmoothing;
@@ -54,7 +56,6 @@ class HeadlessTarget {
  private:
   HeadlessTarget(int width, int height, ColorFormat format, bool smoothEdges);
   bool Init();
-  bool MakeFramebuffers();
   // The framebuffer holding the finished picture: smoothed into when asked.
   unsigned Finished() const;
 
@@ -63,11 +64,7 @@ class HeadlessTarget {
   ColorFormat format_;
   bool smoothEdges_;
   std::unique_ptr<OffscreenContext> context_;
-  unsigned framebuffer_ = 0;
-  unsigned colorBuffer_ = 0;  // a renderbuffer, or with edge smoothing a texture
-  unsigned depthBuffer_ = 0;
-  unsigned smoothFramebuffer_ = 0;
-  unsigned smoothColorBuffer_ = 0;
+  PictureFramebuffers framebuffers_;
   std::unique_ptr<EdgeSmoothing> smoothing_;  // null without edge smoothing
 };
 

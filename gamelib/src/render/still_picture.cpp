@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "core/log.h"
+#include "render/framebuffer_images.h"
 #include "render/gl_program.h"
 #include "render/pass_programs.h"
 #include "render/shader_sources.h"
@@ -38,18 +39,6 @@ void main() {
   gl_FragDepth = texelFetch(uDepth, p, 0).r;
 }
 )";
-
-GLuint MakeImage(GLenum internalFormat, GLenum format, GLenum type, int width, int height) {
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, type,
-               nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  return texture;
-}
 
 }  // namespace
 
@@ -91,10 +80,11 @@ void StillPicture::DeleteImages() {
 bool StillPicture::Resize(int width, int height) {
   if (width == width_ && height == height_) return true;
   DeleteImages();
-  lit_ = MakeImage(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
-  shadowed_ = MakeImage(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
-  shadowCoords_ = MakeImage(GL_RGBA32F, GL_RGBA, GL_FLOAT, width, height);
-  depth_ = MakeImage(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, width, height);
+  lit_ = MakeImageTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
+  shadowed_ = MakeImageTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
+  shadowCoords_ = MakeImageTexture(GL_RGBA32F, GL_RGBA, GL_FLOAT, width, height);
+  depth_ =
+      MakeImageTexture(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, lit_, 0);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, shadowed_, 0);
