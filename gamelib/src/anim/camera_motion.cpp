@@ -6,6 +6,7 @@
 #include <glm/ext/matrix_transform.hpp>
 
 #include "anim/bezier_curve.h"
+#include "anim/first_key_after.h"
 
 namespace gamelib {
 namespace {
@@ -22,9 +23,7 @@ CameraPose PoseOfKey(const CameraKey& key) {
 CameraPose SampleCameraKeys(std::span<const CameraKey> keys, float time) {
   if (keys.empty()) return CameraPose{};
   // The first key after `time`; a time that is not a number holds the first key.
-  const auto later = std::upper_bound(
-      keys.begin(), keys.end(), time,
-      [](float t, const CameraKey& key) { return t < static_cast<float>(key.frame); });
+  const auto later = FirstKeyAfter(keys, time);
   if (later == keys.begin() || std::isnan(time)) return PoseOfKey(keys.front());
   if (later == keys.end()) return PoseOfKey(keys.back());
   const CameraKey& k0 = *(later - 1);

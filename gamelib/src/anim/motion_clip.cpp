@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "anim/first_key_after.h"
 #include "core/text.h"
 
 namespace gamelib {
@@ -148,9 +149,7 @@ std::shared_ptr<const MotionClip> BindMotionByOrder(const ModelData& model, cons
 
 bool IkEnabledAt(const IkSwitchTrack& track, float time) {
   if (track.keys.empty()) return true;
-  const auto after = std::upper_bound(
-      track.keys.begin(), track.keys.end(), time,
-      [](float t, const IkSwitchTrack::Key& key) { return t < static_cast<float>(key.frame); });
+  const auto after = FirstKeyAfter(track.keys, time);
   return after == track.keys.begin() ? track.keys.front().enabled : std::prev(after)->enabled;
 }
 

@@ -1,13 +1,11 @@
 #include "anim/self_shadow_keys.h"
 
-#include <algorithm>
+#include "anim/first_key_after.h"
 
 namespace gamelib {
 
 const SelfShadowKey* SelfShadowKeyAt(const std::vector<SelfShadowKey>& keys, float time) {
-  const auto after = std::upper_bound(
-      keys.begin(), keys.end(), time,
-      [](float t, const SelfShadowKey& key) { return t < static_cast<float>(key.frame); });
+  const auto after = FirstKeyAfter(keys, time);
   return after == keys.begin() ? nullptr : &*(after - 1);
 }
 

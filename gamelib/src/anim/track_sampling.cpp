@@ -4,6 +4,7 @@
 #include <span>
 
 #include "anim/bezier_curve.h"
+#include "anim/first_key_after.h"
 
 namespace gamelib {
 namespace {
@@ -18,9 +19,7 @@ uint32_t FindSpan(std::span<const Key> keys, float time, uint32_t& cursor) {
   };
   if (holds(cursor)) return cursor;
   if (holds(cursor + 1)) return cursor = cursor + 1;
-  const auto after = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& key) {
-    return t < static_cast<float>(key.frame);
-  });
+  const auto after = FirstKeyAfter(keys, time);
   const auto index = static_cast<uint32_t>(after - keys.begin());
   cursor = index == 0 ? 0 : index - 1;
   return cursor;
