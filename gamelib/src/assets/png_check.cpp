@@ -15,15 +15,10 @@ constexpr uint64_t kSpareInflatedBytes = 4096;
 constexpr uint32_t kMaxChunkLength = 0x7FFFFFFF;
 constexpr uint64_t kTooMany = std::numeric_limits<uint64_t>::max();
 
-uint32_t BigEndian32(std::span<const uint8_t> bytes, size_t at) {
-  return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
-         static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-}
-
 // Bytes of filtered rows for a non-interlaced image (an interlaced one needs more).
 uint64_t RowBytes(std::span<const uint8_t> header) {
-  const uint64_t width = BigEndian32(header, 0);
-  const uint64_t height = BigEndian32(header, 4);
+  const uint64_t width = PngUint32(header);
+  const uint64_t height = PngUint32(header.subspan(4));
   const auto maxSide = static_cast<uint64_t>(kMaxTextureSide);
   if (width > maxSide || height > maxSide) return kTooMany;
   const uint64_t depth = header[8];
@@ -46,6 +41,11 @@ uint64_t RowBytes(std::span<const uint8_t> header) {
 
 }  // namespace
 
+uint32_t PngUint32(std::span<const uint8_t> bytes) {
+  return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+         static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
 bool LooksLikePng(std::span<const uint8_t> bytes) {
   return bytes.size() >= kPngSignature.size() &&
          std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin());
@@ -55,7 +55,7 @@ bool ForEachPngChunk(std::span<const uint8_t> bytes, const PngChunkVisitor& visi
   if (!LooksLikePng(bytes)) return false;
   for (size_t at = kPngSignature.size();;) {
     if (bytes.size() - at < 12) return false;
-    const uint32_t length = BigEndian32(bytes, at);
+    const uint32_t length = PngUint32(bytes.subspan(at));
     if (length > kMaxChunkLength || bytes.size() - at - 12 < length) return false;
     const std::string_view tag(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
     visit(tag, bytes.subspan(at + 8, length));

@@ -8,6 +8,9 @@
 
 namespace gamelib {
 
+// The PNG integer (4 bytes, most significant first) at the start of the bytes.
+uint32_t PngUint32(std::span<const uint8_t> bytes);
+
 // True when the bytes start with the PNG signature.
 bool LooksLikePng(std::span<const uint8_t> bytes);
 

@@ -25,18 +25,13 @@ struct Header {
   size_t channels = 0;  // 3 or 4 when the file is of the common kind, else 0
 };
 
-uint32_t BigEndian32(std::span<const uint8_t> bytes) {
-  return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-         static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-}
-
 // Width, height, 8-bit depth, colour type, then compression, filter method and interlacing.
 Header CommonKindOf(std::span<const uint8_t> ihdr) {
   if (ihdr.size() != 13 || ihdr[8] != 8 || ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] != 0) {
     return {};
   }
   if (ihdr[9] != kRgb && ihdr[9] != kRgba) return {};
-  return {BigEndian32(ihdr), BigEndian32(ihdr.subspan(4)), ihdr[9] == kRgb ? 3u : 4u};
+  return {PngUint32(ihdr), PngUint32(ihdr.subspan(4)), ihdr[9] == kRgb ? 3u : 4u};
 }
 
 struct DecompressorFree {
