@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "api/model_loading.h"
-#include "assets/file_bytes.h"
 #include "assets/model_loader.h"
 #include "core/log.h"
 #include "core/text.h"
@@ -16,23 +15,9 @@ namespace gamelib::tools {
 namespace {
 
 std::shared_ptr<const MotionData> ReadMotion(const std::string& file, std::string& error) {
-  std::vector<uint8_t> bytes;
   std::string reason;
-  if (!ReadFileBytes(PathFromUtf8(file), kMaxModelFileBytes, bytes, reason)) {
-    error = file + ": " + reason;
-    return nullptr;
-  }
-  if (DetectFileKind(bytes) != FileKind::Vmd) {
-    error = file + ": is not a VMD motion";
-    return nullptr;
-  }
-  auto motion = std::make_shared<MotionData>();
-  ReadError readError;
-  if (!ReadVmd(bytes, *motion, readError)) {
-    error = file + ": " + readError.Describe();
-    return nullptr;
-  }
-  LogDroppedKeys(file, *motion);
+  std::shared_ptr<const MotionData> motion = ReadMotionFile(PathFromUtf8(file), reason);
+  if (!motion) error = file + ": " + reason;
   return motion;
 }
 

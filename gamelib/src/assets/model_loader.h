@@ -49,10 +49,6 @@ void ReleaseTexturePixels(ModelAsset& asset);
 // Both of the above; logs one line for the load (DescribeModelAsset and the time it took).
 bool LoadModelAsset(const std::filesystem::path& file, ModelAsset& out, std::string& error);
 
-// One log line naming the motion, how many keys its reader dropped and from which tracks;
-// nothing when none were.
-void LogDroppedKeys(const std::string& motionName, const MotionData& motion);
-
 // "<file>: PMD 1.0, 8983 vertices, ..., 12 textures (1 missing), 0 motions" for the log; only
 // motions that were read are counted.
 std::string DescribeModelAsset(const ModelAsset& asset);

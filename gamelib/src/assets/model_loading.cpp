@@ -45,8 +45,8 @@ size_t MotionsRead(const ModelAsset& asset) {
                                            [](const auto& motion) { return motion != nullptr; }));
 }
 
-}  // namespace
-
+// One log line naming the motion, how many keys its reader dropped and from which tracks;
+// nothing when none were.
 void LogDroppedKeys(const std::string& motionName, const MotionData& motion) {
   if (motion.droppedKeys.empty()) return;
   constexpr size_t kTracksNamed = 8;
@@ -66,9 +66,15 @@ void LogDroppedKeys(const std::string& motionName, const MotionData& motion) {
           " keys with NaN, infinite or unusable values dropped, from " + tracks);
 }
 
+}  // namespace
+
 std::shared_ptr<const MotionData> ReadMotionFile(const fs::path& file, std::string& reason) {
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(file, kMaxModelFileBytes, bytes, reason)) return nullptr;
+  if (DetectFileKind(bytes) != FileKind::Vmd) {
+    reason = "is not a VMD motion";
+    return nullptr;
+  }
   auto motion = std::make_shared<MotionData>();
   ReadError readError;
   if (!ReadVmd(bytes, *motion, readError)) {
