@@ -217,6 +217,31 @@ TEST_F(ViewerInARealWindow, FocusElsewhereFreezesThePictureAndFocusBackResumesIt
   EXPECT_TRUE(changed) << "the animation did not resume";
 }
 
+// Mesa's drivers offer no more than the version they are told to: 3.0 has no core profile.
+TEST_F(ViewerInARealWindow, WithoutOpenGl33ItSaysSoInAMessageBoxAndEndsWithCode1) {
+  const fs::path scene = Scene("scene", true);
+  auto viewer = StartViewer(scene, {"MESA_GL_VERSION_OVERRIDE=3.0"});
+  Window box = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (box == 0 && viewer->Running() && std::chrono::steady_clock::now() < end) {
+    for (const Window window : display_->WindowsNamed(kViewerCaption)) {
+      const WindowGeometry g = display_->Geometry(window);
+      if (g.width != 640 || g.height != 480) box = window;
+    }
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_NE(box, 0u) << "no message box came";
+  EXPECT_TRUE(viewer->Running()) << "it ended before the message was read";
+  const std::string log = ReadFileText(scene / "Log.txt");
+  EXPECT_NE(log.find("no OpenGL 3.3 core context"), std::string::npos) << log;
+
+  display_->RequestClose(box);
+  const std::optional<int> code = viewer->WaitForExit(milliseconds(10000));
+  ASSERT_TRUE(code.has_value()) << "the viewer did not end with the message box";
+  EXPECT_EQ(*code, 1);
+  EXPECT_TRUE(display_->WindowsNamed(kViewerCaption).empty());
+}
+
 enum class CloseWay { CloseBox, AltF4 };
 
 class ViewerWindowClosed : public ViewerInARealWindow,

@@ -41,13 +41,13 @@ std::vector<std::string> ViewerCommand() {
 
 }  // namespace
 
-std::unique_ptr<ChildProcess> ViewerSessionTest::StartViewer(const fs::path& scene) {
-  return std::make_unique<ChildProcess>(
-      ViewerCommand(),
-      std::vector<std::string>{"DISPLAY=" + display_->Name(),
+std::unique_ptr<ChildProcess> ViewerSessionTest::StartViewer(
+    const fs::path& scene, const std::vector<std::string>& environment) {
+  std::vector<std::string> all{"DISPLAY=" + display_->Name(),
                                "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
-                               "SDL_VIDEODRIVER=x11"},
-      scene);
+                               "SDL_VIDEODRIVER=x11"};
+  all.insert(all.end(), environment.begin(), environment.end());
+  return std::make_unique<ChildProcess>(ViewerCommand(), all, scene);
 }
 
 Window ViewerSessionTest::WaitForWindow(ChildProcess& viewer) {

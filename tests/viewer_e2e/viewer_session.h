@@ -24,8 +24,10 @@ class ViewerSessionTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The viewer (GAMELIB_VIEWER_PATH) in `scene` as its working folder, on the private display.
-  std::unique_ptr<ChildProcess> StartViewer(const std::filesystem::path& scene);
+  // The viewer (GAMELIB_VIEWER_PATH) in `scene` as its working folder, on the private display,
+  // with `environment` ("NAME=value") added.
+  std::unique_ptr<ChildProcess> StartViewer(const std::filesystem::path& scene,
+                                            const std::vector<std::string>& environment = {});
   // The viewer's window once it is an ordinary 640 x 480 window captioned kViewerCaption, or 0
   // when none comes within 30 s or the viewer ends.
   Window WaitForWindow(ChildProcess& viewer);

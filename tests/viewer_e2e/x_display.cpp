@@ -74,10 +74,15 @@ XDisplay::~XDisplay() {
 }
 
 std::string XDisplay::WindowName(Window window) const {
-  char* name = nullptr;
+  // The name's bytes whatever encoding it was stored in: STRING, UTF8_STRING, or "UTF-8" as
+  // SDL's message boxes have it.
+  XTextProperty property;
   std::string result;
-  if (XFetchName(display_, window, &name) != 0 && name != nullptr) result = name;
-  if (name != nullptr) XFree(name);
+  if (XGetWMName(display_, window, &property) == 0) return result;
+  if (property.value != nullptr && property.format == 8) {
+    result.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+  }
+  if (property.value != nullptr) XFree(property.value);
   return result;
 }
 

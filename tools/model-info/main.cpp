@@ -18,6 +18,10 @@
 #include "pose_times.h"
 #include "summary_json.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 constexpr const char* kUsage =
@@ -94,6 +98,19 @@ int PrintPoses(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // What is printed is UTF-8; the console is left with the code page it had.
+  const UINT consoleCodePage = GetConsoleOutputCP();
+  SetConsoleOutputCP(CP_UTF8);
+  struct RestoreCodePage {
+    UINT codePage;
+    ~RestoreCodePage() {
+      std::fflush(stdout);
+      std::fflush(stderr);
+      SetConsoleOutputCP(codePage);
+    }
+  } restore{consoleCodePage};
+#endif
   const std::optional<Options> options = ParseArguments(gamelib::ProgramArguments(argc, argv));
   if (!options) {
     std::fputs(kUsage, stderr);

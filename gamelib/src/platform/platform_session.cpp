@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #include "core/log.h"
+#include "core/utf8_path.h"
 #include "os/context_switch.h"
 #include "render/render_settings.h"
 
@@ -12,6 +17,8 @@ namespace {
 
 // Core profiles tried in order: 4.5 brings clip control for 0..1 depth; 3.3 is the least we use.
 constexpr int kContextVersions[][2] = {{4, 5}, {3, 3}};
+// The process' exit code when graphics cannot start at all.
+constexpr int kExitWithoutGraphics = 1;
 
 std::string GlString(GLenum name) {
   const GLubyte* text = glGetString(name);
@@ -24,6 +31,27 @@ void ClearWindow() {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Without a GL 3.3 core context nothing can be shown: the window would stay black. The user is
+// told why in a message box (its lines broken by hand: not every system's box wraps them), and
+// the process ends with a failure code.
+[[noreturn]] void EndWithoutGraphics(SDL_Window* window, const std::string& reason) {
+  LogLine("graphics unavailable: no OpenGL 3.3 core context: " + reason);
+  std::error_code error;
+  const std::filesystem::path log = std::filesystem::absolute("Log.txt", error);
+  const std::string message =
+      "The graphics driver offers no OpenGL 3.3 (core profile),\n"
+      "which GameLib needs to draw anything, so it ends now.\n"
+      "Updating the graphics driver usually helps.\n\n"
+      "Details: " +
+      reason + "\nLog: " + Utf8FromPath(error ? "Log.txt" : log);
+  SDL_HideWindow(window);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SDL_GetWindowTitle(window), message.c_str(),
+                           nullptr);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  std::exit(kExitWithoutGraphics);
 }
 
 }  // namespace
@@ -101,10 +129,7 @@ void PlatformSession::StartGraphics() {
     context_ = SDL_GL_CreateContext(window_);
     if (context_ != nullptr) break;
   }
-  if (context_ == nullptr) {
-    LogLine(std::string("graphics unavailable: no OpenGL 3.3 core context: ") + SDL_GetError());
-    return;
-  }
+  if (context_ == nullptr) EndWithoutGraphics(window_, SDL_GetError());
   NoteContextMadeCurrent();
   LogLine("OpenGL renderer: " + GlString(GL_RENDERER) + ", version " + GlString(GL_VERSION));
   if (SDL_GL_SetSwapInterval(1) != 0) {
