@@ -20,13 +20,9 @@ export GAMELIB_MODELS="${GAMELIB_MODELS:-}"
 
 echo "Unit tests under Wine:"
 # One Wine server for the whole run (it ends 30 s after its last program) rather than one started
-# and stopped around each program; each Wine program holds several X connections, hence the
-# higher client limit.
+# and stopped around each program.
 /usr/lib/wine/wineserver -p30 || true  # already running: that one serves
-# A test program that passed can still be reported failed when Wine's loader trips over its own
-# assertion while the process exits (ld.so: "dl-fini.c: ... _dl_fini: Assertion"); one rerun.
-xvfb-run -a -s "-screen 0 1280x1024x24 -maxclients 1024" \
-  ctest --test-dir build-windows -j "$(nproc)" --output-on-failure --repeat until-pass:2
+bash scripts/windows/ctest-under-wine.sh build-windows
 
 # The unit tests' Wine programs may still be ending, and Wine's desktop belonged to their X server,
 # now gone: a viewer.exe started into that could see no display or a default-sized one. The
@@ -39,8 +35,8 @@ if [ ! -x "$e2e" ]; then
   echo "viewer.exe end-to-end tests skipped: $e2e is not built (run scripts/test.sh first)"
   exit 0
 fi
-# Keys and focus changes sent with xdotool do not reach Wine's windows on a bare X server, so the
-# tests that press keys or move the focus stay Linux-only.
+# Keys reach Wine's windows, and the focus moves between them, only through a window manager.
 echo "viewer.exe end-to-end tests under Wine:"
+GAMELIB_E2E_WINDOW_MANAGER=openbox \
 GAMELIB_VIEWER_COMMAND="env SDL_VIDEODRIVER=windows $wine64 $root/build-windows/dist/viewer.exe" \
-  "$e2e" --gtest_filter='ViewerInARealWindow.OpensA640By480*:ViewerInARealWindow.ShowsTheCharacter*:ViewerInARealWindow.ASecondCopy*:*ViewerWindowClosed.*/CloseBox'
+  "$e2e"

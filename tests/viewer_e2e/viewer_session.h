@@ -16,7 +16,9 @@ namespace gamelib::testing {
 
 inline constexpr const char* kViewerCaption = "GameLib";
 
-// SetUp starts Xvfb (skipping the test when it cannot) and makes a scratch folder; TearDown
+// SetUp starts Xvfb (skipping the test when it cannot), with the window manager that
+// GAMELIB_E2E_WINDOW_MANAGER names if set (Wine's windows need one to take the focus), and makes
+// a scratch folder; TearDown
 // removes it unless GAMELIB_E2E_KEEP is set. A derived SetUp that calls this one should return
 // when IsSkipped().
 class ViewerSessionTest : public ::testing::Test {
