@@ -27,12 +27,13 @@ std::string ProgramFolder() {
   return folder;
 }
 
-// True when nothing else uses the console: it was opened for this program (a double-click) and
-// vanishes, with what was printed, when the program ends.
+// True when what is printed goes to a console nothing else uses: one opened for this program (a
+// double-click), which vanishes with what was printed when the program ends.
 bool ConsoleIsOurOwn() {
 #ifdef _WIN32
   DWORD processes[2];
-  return GetConsoleProcessList(processes, 2) == 1;
+  return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR &&
+         GetConsoleProcessList(processes, 2) == 1;
 #else
   return false;
 #endif
