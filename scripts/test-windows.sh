@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 root="$(pwd)"
 bash scripts/build-windows.sh
 
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source scripts/windows/wine-prefix.sh
 # A UTF-8 Unix locale lets Wine store any file name, while Windows gets a code page without
 # Japanese (1252): the Japanese path tests need just that.
 export LC_ALL=C.UTF-8

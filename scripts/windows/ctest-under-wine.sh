@@ -2,7 +2,8 @@
 # Runs a Windows build's tests under Wine on a private X server: usage ctest-under-wine.sh BUILD.
 # A test that fails is rerun once only when its output shows Wine's loader tripping over its own
 # assertion while the process exits (ld.so: "dl-fini.c: ... _dl_fini: Assertion"), which says
-# nothing of the test; any other failure fails the run.
+# nothing of the test; any other failure fails the run. A test that hangs (waiting on a window
+# that never becomes active, say) ends after 5 minutes rather than ctest's 25.
 set -euo pipefail
 build="$1"
 wine64=/usr/lib/wine/wine64
@@ -16,7 +17,7 @@ mkdir -p "$(dirname "$log")"
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -maxclients 1024" bash -c '
   "$1" cmd /c exit </dev/null >/dev/null 2>&1 || true
-  ctest --test-dir "$2" -j "$(nproc)" --output-on-failure' _ "$wine64" "$build" \
+  ctest --test-dir "$2" -j "$(nproc)" --timeout 300 --output-on-failure' _ "$wine64" "$build" \
   2>&1 | tee "$log" || status=$?
 [ "$status" -eq 0 ] && exit 0
 
@@ -38,4 +39,4 @@ done <"$failed"
 echo "Rerunning the tests Wine's loader failed at their exit: ${rerun[*]}"
 list="$(IFS=,; echo "${rerun[*]}")"
 xvfb-run -a -s "-screen 0 1280x1024x24 -maxclients 1024" \
-  ctest --test-dir "$build" -j "$(nproc)" --output-on-failure -I "0,0,0,$list"
+  ctest --test-dir "$build" -j "$(nproc)" --timeout 300 --output-on-failure -I "0,0,0,$list"

@@ -47,8 +47,12 @@ void ClearWindow() {
       "Details: " +
       reason + "\nLog: " + Utf8FromPath(error ? "Log.txt" : log);
   SDL_HideWindow(window);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SDL_GetWindowTitle(window), message.c_str(),
-                           nullptr);
+  // A headless driver's window has no one looking at it: the log and the exit code tell.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver != "offscreen" && driver != "dummy") {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SDL_GetWindowTitle(window), message.c_str(),
+                             nullptr);
+  }
   SDL_DestroyWindow(window);
   SDL_Quit();
   std::exit(kExitWithoutGraphics);
