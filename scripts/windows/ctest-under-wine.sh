@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows build's tests under Wine on a private X server: usage ctest-under-wine.sh BUILD.
-# A test that fails is rerun once only when its output shows Wine's loader tripping over its own
-# assertion while the process exits (ld.so: "dl-fini.c: ... _dl_fini: Assertion"), which says
-# nothing of the test; any other failure fails the run. A test that hangs (waiting on a window
+# A test that fails is rerun once only when Wine, not the test, failed: its output shows Wine's
+# loader tripping over its own assertion while the process exits (ld.so: "dl-fini.c: ...
+# _dl_fini: Assertion"), or there is no output at all (the test program never started: a test
+# program always prints its banner). Any other failure fails the run. A test that hangs (waiting on a window
 # that never becomes active, say) ends after 5 minutes rather than ctest's 25.
 set -euo pipefail
 build="$1"
@@ -26,17 +27,20 @@ failed="$build/Testing/Temporary/LastTestsFailed.log"
 [ -f "$failed" ] || exit "$status"
 rerun=()
 while IFS=: read -r number name; do
+  # ctest's "Start" lines of other tests come in between.
   if awk -v number="$number" '
       /^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ { inside = ($0 ~ ("Test +#" number ":")) ; next }
-      inside && /_dl_fini: Assertion/ { found = 1 }
-      END { exit found ? 0 : 1 }' "$log"; then
+      !inside || /^ *Start +[0-9]+:/ || /^[[:space:]]*$/ { next }
+      { printed = 1 }
+      /_dl_fini: Assertion/ { assertion = 1 }
+      END { exit (assertion || !printed) ? 0 : 1 }' "$log"; then
     rerun+=("$number")
   else
     echo "test $number ($name) failed" >&2
     exit 1
   fi
 done <"$failed"
-echo "Rerunning the tests Wine's loader failed at their exit: ${rerun[*]}"
+echo "Rerunning the tests Wine failed to start or to end: ${rerun[*]}"
 list="$(IFS=,; echo "${rerun[*]}")"
 xvfb-run -a -s "-screen 0 1280x1024x24 -maxclients 1024" \
   ctest --test-dir "$build" -j "$(nproc)" --timeout 300 --output-on-failure -I "0,0,0,$list"
