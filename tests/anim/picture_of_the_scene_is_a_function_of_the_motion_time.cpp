@@ -24,7 +24,7 @@ class SceneAtMotionTimes : public ::testing::Test {
     RenderSettings settings;
     settings.selfShadow = false;
     scene_ = ScenePictures::Create(why, settings);
-    if (!scene_) GTEST_SKIP() << why;
+    ASSERT_TRUE(scene_) << why;
     std::string error;
     ASSERT_TRUE(scene_->LoadStage(models / "tatami_room" / "tatami_room.pmd", error)) << error;
     ASSERT_TRUE(scene_->LoadCharacter(models / "mei" / "mei.pmd",

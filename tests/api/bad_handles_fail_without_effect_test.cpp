@@ -49,7 +49,7 @@ class RunningLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto models = gamelib::testing::ModelsDir();
-    if (!models) GTEST_SKIP() << "GAMELIB_MODELS is not set to the models folder";
+    if (!models) END_TEST_FOR_WANT_OF("GAMELIB_MODELS is not set to the models folder");
     char folder[] = "/tmp/gamelib-api-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     root_ = folder;
@@ -183,7 +183,7 @@ TEST_F(RunningLibrary, ModelsLoadedBeforeTheWindowModeChangeAreStillDrawnAfterIt
   ASSERT_GE(model, 0);
   ASSERT_EQ(SelectDrawTarget(kDrawTargetBackBuffer), 0);
   const size_t before = LitPixels(DrawAndReadMiddle(model));
-  if (before == 0) GTEST_SKIP() << "nothing drawn: no renderer in this build";
+  ASSERT_GT(before, 0u) << "nothing drawn";
   EXPECT_EQ(LitPixels(DrawAndReadMiddle(-1)), 0u) << "a bad handle draws nothing";
   ASSERT_EQ(ChangeWindowMode(1), 0);
   ASSERT_EQ(SelectDrawTarget(kDrawTargetBackBuffer), 0);
@@ -196,7 +196,7 @@ TEST_F(RunningLibrary, ModelsKeepNoDecodedPixelsAndReadTheirTexturesAgainWhenGra
   ASSERT_GE(model, 0);
   ASSERT_EQ(SelectDrawTarget(kDrawTargetBackBuffer), 0);
   const std::vector<uint8_t> before = DrawAndReadMiddle(model);
-  if (LitPixels(before) == 0) GTEST_SKIP() << "nothing drawn: no renderer in this build";
+  ASSERT_GT(LitPixels(before), 0u) << "nothing drawn";
   gamelib::LibraryState& library = gamelib::Library();
   const gamelib::ModelAsset& asset = *library.models.Find(model)->asset;
   const auto expectNoPixels = [&] {

@@ -40,7 +40,7 @@ class CrispFace : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     REQUIRE_MODELS(models);
     std::string error;
     ASSERT_TRUE(LoadModelAsset(models / "mei/mei.pmd", asset_, error)) << error;

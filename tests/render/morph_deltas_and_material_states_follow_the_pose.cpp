@@ -14,7 +14,7 @@ class PoseUpload : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     AddQuad(model_, FlatMaterial(glm::vec3(1.0f)),
             {{{-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}}});
     // A morph moving the top-right corner (vertex 1) up and right.

@@ -37,12 +37,11 @@ class RealModel : public RenderTest, public ::testing::WithParamInterface<RealMo
  protected:
   void SetUp() override {
     RenderTest::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     REQUIRE_MODELS(models);
     std::string error;
-    if (!LoadModelAsset(models / GetParam().file, asset_, error)) {
-      GTEST_SKIP() << "cannot load " << GetParam().file << " yet: " << error;
-    }
+    ASSERT_TRUE(LoadModelAsset(models / GetParam().file, asset_, error))
+        << "cannot load " << GetParam().file << ": " << error;
     layout_ = BuildMorphLayout(*asset_.model);
     pose_ = MakeRestPose(*asset_.model, layout_);
   }

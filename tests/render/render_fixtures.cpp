@@ -167,7 +167,7 @@ void RenderTest::UseTarget(int width, int height, ColorFormat format,
   renderer_.reset();
   target_.reset();
   target_ = HeadlessTarget::Create(width, height, format, settings.antiAliasing);
-  if (!target_) GTEST_SKIP() << "no headless OpenGL on this machine";
+  ASSERT_NE(target_, nullptr) << "no headless OpenGL on this machine";
   renderer_ = Renderer::Create(settings);
   ASSERT_NE(renderer_, nullptr);
 }

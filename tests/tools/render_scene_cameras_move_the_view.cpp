@@ -72,7 +72,7 @@ TEST(RenderSceneCamera, MovesTheViewAsItsKeysSay) {
   const ProgramRun run = RunRenderScene({"--character", character.string(), "--stage",
                                          stage.string(), "--camera", cameraFile.string(), "--fps",
                                          "60", "--to", "31.5", "--output", output.string()});
-  if (run.exitCode == 5) GTEST_SKIP() << run.err;
+  ASSERT_NE(run.exitCode, 5) << "no headless OpenGL: " << run.err;
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<fs::path> frames = FrameFiles(output);
   ASSERT_EQ(frames.size(), 63u);

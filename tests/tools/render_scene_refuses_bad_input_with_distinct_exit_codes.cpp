@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/fixtures.h"
+#include "common/test_models.h"
 #include "demo_scene.h"
 #include "formats/writers.h"
 #include "tools/render_scene_runs.h"
@@ -33,7 +34,7 @@ class RenderSceneRefuses : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(RenderSceneRefuses, WithItsMessageAndExitCodeAndNoOutput) {
   const ErrorCase& c = GetParam();
-  if (c.needsFfmpeg && !HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (c.needsFfmpeg && !HaveFfmpeg()) END_TEST_FOR_WANT_OF("ffmpeg is not installed");
   const TempDir scratch;
   const fs::path dir = scratch.Path();
   WriteDemoScene(dir / "scene");

@@ -43,7 +43,7 @@ class ViewerInARealWindow : public ViewerSessionTest {
  protected:
   void SetUp() override {
     const auto models = ModelsDir();
-    if (!models) GTEST_SKIP() << "GAMELIB_MODELS is not set to the models folder";
+    if (!models) END_TEST_FOR_WANT_OF("GAMELIB_MODELS is not set to the models folder");
     models_ = *models;
     ViewerSessionTest::SetUp();
   }
@@ -114,7 +114,7 @@ TEST_F(ViewerInARealWindow, ShowsTheCharacterStandingOnTheStageAndTheStageAloneW
   WaitForFrames(window, 3);
   const Picture picture = display_->Capture(window);
   Keep("scene.png", picture);
-  if (NoRenderer(scene)) GTEST_SKIP() << "the log says there is no renderer yet";
+  ASSERT_FALSE(NoRenderer(scene)) << "the log says there is no renderer";
 
   EXPECT_GT(LitShare(stage), 0.3) << "the stage fills most of the picture";
   const Silhouette character = FindCharacter(picture, stage);
@@ -133,7 +133,7 @@ TEST_F(ViewerInARealWindow, HoldingRightMovesTheCharacterRightAndUpWithLeftMoves
   const Window window = WaitForWindow(*viewer);
   ASSERT_NE(window, 0u);
   WaitForFrames(window, 3);
-  if (NoRenderer(scene)) GTEST_SKIP() << "the log says there is no renderer yet";
+  ASSERT_FALSE(NoRenderer(scene)) << "the log says there is no renderer";
   const Silhouette before = FindCharacter(display_->Capture(window), stage);
   ASSERT_GT(before.pixels, 1000u);
 
@@ -197,7 +197,7 @@ TEST_F(ViewerInARealWindow, FocusElsewhereFreezesThePictureAndFocusBackResumesIt
   auto viewer = StartViewer(scene);
   const Window window = WaitForWindow(*viewer);
   ASSERT_NE(window, 0u);
-  if (NoRenderer(scene)) GTEST_SKIP() << "the log says there is no renderer yet";
+  ASSERT_FALSE(NoRenderer(scene)) << "the log says there is no renderer";
   ASSERT_TRUE(WaitForFrames(window, 3)) << "the picture does not change while the window is active";
 
   display_->OpenOtherWindow();

@@ -14,7 +14,7 @@ using std::chrono::milliseconds;
 void ViewerSessionTest::SetUp() {
   std::string why;
   display_ = XDisplay::Start(why);
-  if (!display_) GTEST_SKIP() << "no X server for the window: " << why;
+  ASSERT_NE(display_, nullptr) << "no X server for the window: " << why;
   char folder[] = "/tmp/viewer-e2e-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   root_ = folder;

@@ -16,9 +16,9 @@ namespace gamelib::testing {
 
 inline constexpr const char* kViewerCaption = "GameLib";
 
-// SetUp starts Xvfb (skipping the test when it cannot) and makes a scratch folder; TearDown
+// SetUp starts Xvfb (failing the test when it cannot) and makes a scratch folder; TearDown
 // removes it unless GAMELIB_E2E_KEEP is set. A derived SetUp that calls this one should return
-// when IsSkipped().
+// when HasFatalFailure() or IsSkipped().
 class ViewerSessionTest : public ::testing::Test {
  protected:
   void SetUp() override;
