@@ -14,8 +14,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// About 10 ms at 44.1 or 48 kHz: the clock's steps between two blocks stay well under a frame.
-constexpr Uint16 kBlockFrames = 512;
+// Blocks of 10 ms: the clock's steps between two blocks stay well under a motion frame, and the
+// drivers without a device (dummy, disk), which sleep a block's whole milliseconds, keep time.
+constexpr int kBlocksPerSecond = 100;
 
 class SdlSongPlayer final : public SongPlayer {
  public:
@@ -97,7 +98,7 @@ class SdlSongPlayer final : public SongPlayer {
     wanted.freq = rate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    wanted.samples = kBlockFrames;
+    wanted.samples = static_cast<Uint16>(rate / kBlocksPerSecond);
     wanted.callback = &SdlSongPlayer::Fill;
     wanted.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained_, 0);
