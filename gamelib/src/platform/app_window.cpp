@@ -17,31 +17,50 @@ namespace {
 
 WindowKey KeyOf(SDL_Keycode code) {
   switch (code) {
-    case SDLK_SPACE: return WindowKey::Space;
+    case SDLK_SPACE:
+      return WindowKey::Space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return WindowKey::Return;
-    case SDLK_ESCAPE: return WindowKey::Escape;
-    case SDLK_LEFT: return WindowKey::Left;
-    case SDLK_RIGHT: return WindowKey::Right;
-    case SDLK_UP: return WindowKey::Up;
-    case SDLK_DOWN: return WindowKey::Down;
-    case SDLK_HOME: return WindowKey::Home;
-    case SDLK_END: return WindowKey::End;
-    case SDLK_PAGEUP: return WindowKey::PageUp;
-    case SDLK_PAGEDOWN: return WindowKey::PageDown;
-    case SDLK_F1: return WindowKey::F1;
-    case SDLK_F11: return WindowKey::F11;
-    case SDLK_F12: return WindowKey::F12;
-    default: return code > 32 && code < 127 ? WindowKey::Character : WindowKey::Other;
+    case SDLK_KP_ENTER:
+      return WindowKey::Return;
+    case SDLK_ESCAPE:
+      return WindowKey::Escape;
+    case SDLK_LEFT:
+      return WindowKey::Left;
+    case SDLK_RIGHT:
+      return WindowKey::Right;
+    case SDLK_UP:
+      return WindowKey::Up;
+    case SDLK_DOWN:
+      return WindowKey::Down;
+    case SDLK_HOME:
+      return WindowKey::Home;
+    case SDLK_END:
+      return WindowKey::End;
+    case SDLK_PAGEUP:
+      return WindowKey::PageUp;
+    case SDLK_PAGEDOWN:
+      return WindowKey::PageDown;
+    case SDLK_F1:
+      return WindowKey::F1;
+    case SDLK_F11:
+      return WindowKey::F11;
+    case SDLK_F12:
+      return WindowKey::F12;
+    default:
+      return code > 32 && code < 127 ? WindowKey::Character : WindowKey::Other;
   }
 }
 
 MouseButton ButtonOf(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return MouseButton::Left;
-    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-    case SDL_BUTTON_RIGHT: return MouseButton::Right;
-    default: return MouseButton::None;
+    case SDL_BUTTON_LEFT:
+      return MouseButton::Left;
+    case SDL_BUTTON_MIDDLE:
+      return MouseButton::Middle;
+    case SDL_BUTTON_RIGHT:
+      return MouseButton::Right;
+    default:
+      return MouseButton::None;
   }
 }
 
@@ -216,7 +235,8 @@ class SdlAppWindow final : public AppWindow {
       case SDL_KEYDOWN: {
         event.type = WindowEventType::Key;
         event.key = KeyOf(e.key.keysym.sym);
-        if (event.key == WindowKey::Character) event.character = static_cast<char>(e.key.keysym.sym);
+        if (event.key == WindowKey::Character)
+          event.character = static_cast<char>(e.key.keysym.sym);
         event.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
         event.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         event.control = (e.key.keysym.mod & KMOD_CTRL) != 0;
@@ -228,8 +248,8 @@ class SdlAppWindow final : public AppWindow {
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        event.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::MouseDown
-                                                   : WindowEventType::MouseUp;
+        event.type =
+            e.type == SDL_MOUSEBUTTONDOWN ? WindowEventType::MouseDown : WindowEventType::MouseUp;
         event.button = ButtonOf(e.button.button);
         std::tie(event.x, event.y) = ToPixels(e.button.x, e.button.y);
         return true;

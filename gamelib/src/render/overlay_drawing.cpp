@@ -107,7 +107,8 @@ void OverlayDrawing::Text(float x, float y, std::string_view text, float scale,
     for (int q = 0; q < quads; ++q) {
       float corners[4][2];
       for (int v = 0; v < 4; ++v) {
-        std::memcpy(corners[v], fontQuads_.data() + (static_cast<size_t>(q) * 4 + v) * kFontVertexBytes,
+        std::memcpy(corners[v],
+                    fontQuads_.data() + (static_cast<size_t>(q) * 4 + v) * kFontVertexBytes,
                     sizeof corners[v]);
       }
       Quad(x + corners[0][0] * scale, lineY + corners[0][1] * scale, x + corners[2][0] * scale,
