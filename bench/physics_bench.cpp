@@ -115,9 +115,24 @@ std::filesystem::path SceneFolder(const std::filesystem::path& modelFolder,
   return folder;
 }
 
+// The model with every motion beside it attached once, so that each one's physics bakes (on
+// `bakes` ahead of the play head, or here to its end without). Returns once each one's frame 0
+// is baked.
+std::unique_ptr<gamelib::ModelInstance> LoadWithEveryMotionBaking(const char* path,
+                                                                  gamelib::BakeScheduler* bakes) {
+  std::unique_ptr<gamelib::ModelInstance> instance = gamelib::LoadModelInstance(path);
+  if (!instance) return nullptr;
+  for (size_t k = 0; k < instance->ownClips.size(); ++k) {
+    if (const auto clip = gamelib::BakedOwnClip(*instance, k, bakes)) {
+      gamelib::WaitForFirstFrame(*clip);
+    }
+  }
+  return instance;
+}
+
 bool AllMotionsBaked(const gamelib::ModelInstance* instance, size_t motions) {
-  if (instance == nullptr || instance->ownClips.size() != motions) return false;
-  for (const auto& clip : instance->ownClips)
+  if (instance == nullptr || instance->bakedOwnClips.size() != motions) return false;
+  for (const auto& clip : instance->bakedOwnClips)
     if (!clip || !clip->physics || !clip->physics->progress.WaitFor(clip->physics->sampleCount - 1))
       return false;
   return true;
@@ -129,7 +144,8 @@ void LoadWithMotions(benchmark::State& state, std::filesystem::path modelFolder,
   const std::filesystem::path folder = SceneFolder(modelFolder, modelFile, motions);
   const std::string path = (folder / modelFile).string();
   for (auto _ : state) {
-    std::unique_ptr<gamelib::ModelInstance> instance = gamelib::LoadModelInstance(path.c_str());
+    std::unique_ptr<gamelib::ModelInstance> instance =
+        LoadWithEveryMotionBaking(path.c_str(), nullptr);
     if (!AllMotionsBaked(instance.get(), motions.size())) {
       state.SkipWithError("the model does not load with every motion baked");
       break;
@@ -149,8 +165,7 @@ void LoadUntilReturn(benchmark::State& state, std::filesystem::path modelFolder,
   for (auto _ : state) {
     auto bakes = std::make_unique<gamelib::BakeScheduler>();
     std::unique_ptr<gamelib::ModelInstance> instance =
-        gamelib::LoadModelInstance(path.c_str(), ahead ? bakes.get() : nullptr);
-    if (instance) gamelib::WaitForFirstFrames(*instance);
+        LoadWithEveryMotionBaking(path.c_str(), ahead ? bakes.get() : nullptr);
     state.PauseTiming();
     const bool baked = AllMotionsBaked(instance.get(), motions.size());
     instance.reset();
@@ -188,7 +203,7 @@ int ReportPeakRss(const char* modelPath, bool ahead) {
   {
     gamelib::BakeScheduler bakes;
     std::unique_ptr<gamelib::ModelInstance> instance =
-        gamelib::LoadModelInstance(modelPath, ahead ? &bakes : nullptr);
+        LoadWithEveryMotionBaking(modelPath, ahead ? &bakes : nullptr);
     if (!instance || !AllMotionsBaked(instance.get(), instance->ownClips.size())) return 1;
   }
   rusage usage{};

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "render/headless_target.h"
+#include "gamelib/pixel_image.h"
 
 struct libdeflate_compressor;
 

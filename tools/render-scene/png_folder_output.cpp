@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "frame_queue.h"
-#include "os/usable_cores.h"
+#include "gamelib/engine.h"
 #include "output_sizing.h"
 #include "png_file.h"
 
@@ -45,7 +45,7 @@ class PngFolderOutput final : public FrameOutput {
   }
 
  private:
-  static size_t WriterThreads() { return std::clamp<size_t>(gamelib::UsableCores(), 2, 9) - 1; }
+  static size_t WriterThreads() { return std::clamp<size_t>(gamelib::engine::UsableCores(), 2, 9) - 1; }
 
   fs::path folder_;
   bool madeFolder_;

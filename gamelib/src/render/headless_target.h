@@ -11,18 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "gamelib/pixel_image.h"
 #include "render/framebuffer_images.h"
 
 namespace gamelib {
 
 class EdgeSmoothing;
 class OffscreenContext;
-
-struct PixelImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;  // row 0 is the top row
-};
 
 struct FloatPixelImage {
   int width = 0;

@@ -1,6 +1,6 @@
-#include "pose_drivers.h"
+#include "api/bone_drivers.h"
 
-namespace gamelib::tools {
+namespace gamelib {
 
 BoneDrivers::BoneDrivers(const ModelData& model, const MotionClip* clip)
     : drivers_(model.bones.size()) {
@@ -35,4 +35,4 @@ const std::vector<BoneDriver>& BoneDrivers::At(float time) {
   return drivers_;
 }
 
-}  // namespace gamelib::tools
+}  // namespace gamelib

@@ -8,7 +8,7 @@
 #include "anim/motion_clip.h"
 #include "formats/model_data.h"
 
-namespace gamelib::tools {
+namespace gamelib {
 
 struct BoneDriver {
   bool ik = false;
@@ -33,4 +33,4 @@ class BoneDrivers {
   std::vector<BoneDriver> drivers_;
 };
 
-}  // namespace gamelib::tools
+}  // namespace gamelib

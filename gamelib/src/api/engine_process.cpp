@@ -1,0 +1,28 @@
+// The engine's process-wide helpers: cores, the command line, UTF-8 paths and the log.
+#include "api/engine_access.h"
+#include "core/log.h"
+#include "core/text.h"
+#include "core/utf8_path.h"
+#include "os/program_arguments.h"
+#include "os/usable_cores.h"
+
+namespace gamelib::engine {
+
+Engine::Engine(unsigned bakeThreads) : impl_(std::make_shared<Impl>(bakeThreads)) {}
+Engine::~Engine() = default;
+
+size_t UsableCores() { return gamelib::UsableCores(); }
+
+std::vector<std::string> CommandLine(int argc, char** argv) {
+  return gamelib::ProgramArguments(argc, argv);
+}
+
+std::filesystem::path PathFromUtf8(std::string_view utf8) { return gamelib::PathFromUtf8(utf8); }
+
+std::string Utf8FromPath(const std::filesystem::path& path) { return gamelib::Utf8FromPath(path); }
+
+std::string ValidUtf8(std::string_view bytes) { return SanitizeUtf8(bytes); }
+
+void LogToStandardError(bool on) { SetLogToStderr(on); }
+
+}  // namespace gamelib::engine
