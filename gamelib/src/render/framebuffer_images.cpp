@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include "render/image_texture.h"
+
 namespace gamelib {
 namespace {
 
@@ -20,25 +22,12 @@ bool BoundFramebufferComplete() {
 
 }  // namespace
 
-unsigned MakeImageTexture(unsigned internalFormat, unsigned format, unsigned type, int width,
-                          int height) {
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, type,
-               nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  return texture;
-}
-
 bool PictureFramebuffers::Make(unsigned colourFormat, int width, int height, bool smoothing) {
   glGenFramebuffers(1, &drawn);
   glBindFramebuffer(GL_FRAMEBUFFER, drawn);
   colourIsTexture = smoothing;
   if (smoothing) {
-    colour = MakeImageTexture(colourFormat, GL_RGBA, GL_FLOAT, width, height);
+    colour = MakeImageTexture(colourFormat, GL_RGBA, GL_FLOAT, width, height).Release();
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
   } else {
     colour = AttachRenderbuffer(colourFormat, GL_COLOR_ATTACHMENT0, width, height);

@@ -3,11 +3,6 @@
 
 namespace gamelib {
 
-// A texture that passes read texel by texel (texelFetch): one level, no filtering. Returns its
-// name.
-unsigned MakeImageTexture(unsigned internalFormat, unsigned format, unsigned type, int width,
-                          int height);
-
 // A framebuffer a picture is drawn into, with colour of a given format (GL_RGBA8, GL_RGBA32F) and
 // a 24-bit depth and 8-bit stencil image; with edge smoothing, its colour is a texture the
 // smoothing reads, and a second framebuffer takes the smoothed picture.
