@@ -12,7 +12,7 @@
 #include "anim/pose.h"
 #include "assets/model_asset.h"
 #include "render/gl_debug_output.h"
-#include "render/headless_target.h"
+#include "targets/headless_target.h"
 #include "render/renderer.h"
 
 namespace gamelib::testing {
