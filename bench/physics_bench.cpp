@@ -64,9 +64,8 @@ void BakeMotion(benchmark::State& state, std::filesystem::path modelPath,
   // Seconds of motion baked per second of work: how many times faster than real time.
   state.counters["x_real_time"] =
       motionSeconds * static_cast<double>(state.iterations()) / spent.count();
-  const double bytes =
-      static_cast<double>(record->samples.capacity() * sizeof(gamelib::BakedTransform) +
-                          record->bones.capacity() * sizeof(int32_t));
+  const double bytes = static_cast<double>(record->samples.AllocatedBytes() +
+                                           record->bones.capacity() * sizeof(int32_t));
   state.counters["bytes_per_bone_frame"] =
       bytes / static_cast<double>(record->bones.size() * record->sampleCount);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -56,12 +57,10 @@ void LogLoad(const ModelInstance& instance, long long milliseconds) {
   }
 }
 
-}  // namespace
-
-std::shared_ptr<const MotionClip> WithBakedPhysics(const std::shared_ptr<const ModelData>& model,
-                                                   std::shared_ptr<const MotionClip> bound,
-                                                   BakeScheduler* bakes) {
-  if (!bound || model->rigidBodies.empty()) return bound;
+// The body of WithBakedPhysics; may throw std::bad_alloc.
+std::shared_ptr<const MotionClip> BakedInto(const std::shared_ptr<const ModelData>& model,
+                                            const std::shared_ptr<const MotionClip>& bound,
+                                            BakeScheduler* bakes) {
   std::string failure;
   std::unique_ptr<PhysicsBake> bake = PhysicsBake::Prepare(model, bound, failure);
   if (!bake) {
@@ -82,12 +81,27 @@ std::shared_ptr<const MotionClip> WithBakedPhysics(const std::shared_ptr<const M
   return clip;
 }
 
+}  // namespace
+
+std::shared_ptr<const MotionClip> WithBakedPhysics(const std::shared_ptr<const ModelData>& model,
+                                                   std::shared_ptr<const MotionClip> bound,
+                                                   BakeScheduler* bakes) {
+  if (!bound || model->rigidBodies.empty()) return bound;
+  try {
+    return BakedInto(model, bound, bakes);
+  } catch (const std::bad_alloc&) {
+    LogLine("physics not baked into a motion: out of memory");
+    return bound;
+  }
+}
+
 void WaitForFirstFrames(const ModelInstance& instance) {
   for (const std::shared_ptr<const MotionClip>& clip : instance.ownClips)
     if (clip && clip->physics) clip->physics->progress.WaitFor(0);
 }
 
-std::unique_ptr<ModelInstance> LoadModelInstance(const char* path, BakeScheduler* bakes) {
+std::unique_ptr<ModelInstance> LoadModelInstance(const char* path, BakeScheduler* bakes,
+                                                 bool keepTexturePixels) {
   const auto start = std::chrono::steady_clock::now();
   if (path == nullptr) {
     LogLine("model load failed: no path given");
@@ -106,14 +120,18 @@ std::unique_ptr<ModelInstance> LoadModelInstance(const char* path, BakeScheduler
   auto instance = std::make_unique<ModelInstance>();
   instance->ownClips.resize(motions.size());
   const auto bindMotion = [&](size_t k) {
-    if (motions[k])
+    if (!motions[k]) return;
+    try {
       instance->ownClips[k] = WithBakedPhysics(model, BindMotion(*model, motions[k]), bakes);
+    } catch (const std::bad_alloc&) {
+      LogLine("motion " + std::to_string(k) + " not bound: out of memory");
+    }
   };
   std::thread textures;
   try {
-    textures = std::thread([&asset] { DecodeTextures(*asset); });
+    textures = std::thread([&] { DecodeTextures(*asset, keepTexturePixels); });
   } catch (const std::system_error&) {
-    DecodeTextures(*asset);
+    DecodeTextures(*asset, keepTexturePixels);
   }
   if (bakes != nullptr) {
     for (size_t k = 0; k < motions.size(); ++k) bindMotion(k);

@@ -16,8 +16,10 @@
 namespace gamelib {
 
 // `path`: a narrow string in the library's code page, relative to the current directory.
-// nullptr when the model cannot be loaded. No GPU upload happens here.
-std::unique_ptr<ModelInstance> LoadModelInstance(const char* path, BakeScheduler* bakes = nullptr);
+// nullptr when the model cannot be loaded. No GPU upload happens here. Without
+// `keepTexturePixels` the textures are decoded (and checked) but their pixels are not kept.
+std::unique_ptr<ModelInstance> LoadModelInstance(const char* path, BakeScheduler* bakes = nullptr,
+                                                 bool keepTexturePixels = true);
 // Until the first frame of every motion of the model is baked (or its bake failed).
 void WaitForFirstFrames(const ModelInstance& instance);
 
