@@ -27,7 +27,7 @@ void UploadModel(LibraryState& library, ModelInstance& model) {
   if (library.renderer) {
     const auto start = std::chrono::steady_clock::now();
     if (asset.texturePixelsReleased) DecodeTextures(asset);
-    model.gpu = library.renderer->Upload(asset, model.animator->Layout());
+    model.gpu = library.renderer->UploadFreeingPixels(asset, model.animator->Layout());
     LogLine((model.gpu ? "uploaded model " : "model upload failed: ") + asset.file.string() + " (" +
             std::to_string(MillisecondsSince(start)) + " ms)");
   }

@@ -93,16 +93,17 @@ GLenum PolygonMode(uint8_t flags) {
 
 }  // namespace
 
-std::unique_ptr<GlModel> GlModel::Create(const ModelAsset& asset, const MorphLayout& layout,
-                                         unsigned whiteTexture, int uniformAlignment,
-                                         bool sharedSkinning) {
+std::unique_ptr<GlModel> GlModel::Create(const ModelAsset& asset, ModelAsset* freeing,
+                                         const MorphLayout& layout, unsigned whiteTexture,
+                                         int uniformAlignment, bool sharedSkinning) {
   std::unique_ptr<GlModel> model(new GlModel());
-  if (!model->Init(asset, layout, whiteTexture, uniformAlignment, sharedSkinning)) return nullptr;
+  if (!model->Init(asset, freeing, layout, whiteTexture, uniformAlignment, sharedSkinning))
+    return nullptr;
   return model;
 }
 
-bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned whiteTexture,
-                   int uniformAlignment, bool sharedSkinning) {
+bool GlModel::Init(const ModelAsset& asset, ModelAsset* freeing, const MorphLayout& layout,
+                   unsigned whiteTexture, int uniformAlignment, bool sharedSkinning) {
   if (!asset.model) return Refuse("no model data");
   model_ = asset.model;
   const ModelData& model = *model_;
@@ -127,7 +128,7 @@ bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned 
     MakeVertexArray(vertices);
     MakePoseBuffers();
   }
-  UploadTexturesAndResolveDraws(asset, whiteTexture);
+  UploadTexturesAndResolveDraws(asset, freeing, whiteTexture);
   MakeMaterialBuffer(uniformAlignment);
   return true;
 }
@@ -212,15 +213,23 @@ void GlModel::MakePoseBuffers() {
                     slotCount_ * static_cast<size_t>(additionalUvStride_), nullptr);
 }
 
-void GlModel::UploadTexturesAndResolveDraws(const ModelAsset& asset, unsigned whiteTexture) {
+void GlModel::UploadTexturesAndResolveDraws(const ModelAsset& asset, ModelAsset* freeing,
+                                            unsigned whiteTexture) {
   const ModelData& model = *model_;
   std::vector<unsigned> textures(asset.textures.size());
-  for (size_t i = 0; i < textures.size(); ++i) textures[i] = UploadTexture(asset.textures[i]);
+  for (size_t i = 0; i < textures.size(); ++i) {
+    textures[i] = freeing ? UploadTextureFreeingPixels(freeing->textures[i])
+                          : UploadTexture(asset.textures[i]);
+  }
   std::array<unsigned, 10> sharedToons{};
   for (const Material& material : model.materials) {
     if (!material.sharedToon || material.toon < 0 || material.toon > 9) continue;
-    unsigned& toon = sharedToons[static_cast<size_t>(material.toon)];
-    if (!toon) toon = UploadTexture(asset.sharedToons[static_cast<size_t>(material.toon)]);
+    const auto t = static_cast<size_t>(material.toon);
+    unsigned& toon = sharedToons[t];
+    if (!toon) {
+      toon = freeing ? UploadTextureFreeingPixels(freeing->sharedToons[t])
+                     : UploadTexture(asset.sharedToons[t]);
+    }
   }
   ownedTextures_ = textures;
   for (unsigned toon : sharedToons) {

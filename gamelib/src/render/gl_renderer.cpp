@@ -41,6 +41,8 @@ class GlRenderer final : public Renderer {
   bool Init();
 
   std::unique_ptr<GpuModel> Upload(const ModelAsset& asset, const MorphLayout& layout) override;
+  std::unique_ptr<GpuModel> UploadFreeingPixels(ModelAsset& asset,
+                                                const MorphLayout& layout) override;
   void Submit(GpuModel& model, const Pose& pose, const glm::mat4& world,
               const ViewSetup& view) override;
   void Flush() override;
@@ -89,7 +91,16 @@ bool GlRenderer::Init() {
 
 std::unique_ptr<GpuModel> GlRenderer::Upload(const ModelAsset& asset, const MorphLayout& layout) {
   std::unique_ptr<GlModel> model =
-      GlModel::Create(asset, layout, white_.get(), uniformAlignment_, settings_.sharedSkinning);
+      GlModel::Create(asset, nullptr, layout, white_.get(), uniformAlignment_,
+                      settings_.sharedSkinning);
+  if (model) model->SetSerial(++lastSerial_);
+  return model;
+}
+
+std::unique_ptr<GpuModel> GlRenderer::UploadFreeingPixels(ModelAsset& asset,
+                                                          const MorphLayout& layout) {
+  std::unique_ptr<GlModel> model = GlModel::Create(asset, &asset, layout, white_.get(),
+                                                   uniformAlignment_, settings_.sharedSkinning);
   if (model) model->SetSerial(++lastSerial_);
   return model;
 }
