@@ -27,7 +27,7 @@
 
 #include "assets/model_loader.h"
 #include "core/log.h"
-#include "render/headless_target.h"
+#include "targets/headless_target.h"
 #include "render/renderer.h"
 
 namespace {

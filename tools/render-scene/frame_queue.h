@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/headless_target.h"
+#include "targets/headless_target.h"
 
 namespace render_scene {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "render/headless_target.h"
+#include "targets/headless_target.h"
 
 struct libdeflate_compressor;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "anim/model_animator.h"
-#include "render/headless_target.h"
+#include "targets/headless_target.h"
 #include "render/renderer.h"
 #include "scene_loading.h"
 

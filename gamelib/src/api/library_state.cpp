@@ -39,7 +39,7 @@ void UploadModel(LibraryState& library, ModelInstance& model) {
 void StartRenderer(LibraryState& library) {
   if (!library.session || !library.session->GraphicsRunning()) return;
   const auto start = std::chrono::steady_clock::now();
-  library.renderer = Renderer::Create();
+  library.renderer = Renderer::Create(library.renderSettings);
   if (!library.renderer) {
     LogLine("no renderer: models will not be drawn");
     return;

@@ -11,17 +11,17 @@ const char* const kRotationBlendsDefine = "#define ROTATION_BLENDS 1\n";
 // pays for code that no vertex takes. Morph deltas are fetched by the vertex's slot (-1: no
 // morph touches it).
 const char* const kSkinningGlsl = R"(
-layout(location = 0) in vec3 inPosition;
-layout(location = 1) in vec3 inNormal;
-layout(location = 2) in vec2 inUv;
-layout(location = 3) in vec4 inAdditionalUv;
-layout(location = 4) in ivec4 inBones;
-layout(location = 5) in vec4 inWeights;
-layout(location = 6) in ivec2 inDeformAndSlot;
-layout(location = 7) in vec3 inSdefC;
-layout(location = 8) in vec3 inSdefCR0;
-layout(location = 9) in vec3 inSdefCR1;
-layout(location = 10) in float inEdgeScale;
+layout(location = ATTRIBUTE_POSITION) in vec3 inPosition;
+layout(location = ATTRIBUTE_NORMAL) in vec3 inNormal;
+layout(location = ATTRIBUTE_UV) in vec2 inUv;
+layout(location = ATTRIBUTE_ADDITIONAL_UV) in vec4 inAdditionalUv;
+layout(location = ATTRIBUTE_BONES) in ivec4 inBones;
+layout(location = ATTRIBUTE_WEIGHTS) in vec4 inWeights;
+layout(location = ATTRIBUTE_DEFORM_AND_SLOT) in ivec2 inDeformAndSlot;
+layout(location = ATTRIBUTE_SDEF_C) in vec3 inSdefC;
+layout(location = ATTRIBUTE_SDEF_CR0) in vec3 inSdefCR0;
+layout(location = ATTRIBUTE_SDEF_CR1) in vec3 inSdefCR1;
+layout(location = ATTRIBUTE_EDGE_SCALE) in float inEdgeScale;
 uniform samplerBuffer uBones;
 uniform samplerBuffer uPositionDeltas;
 uniform samplerBuffer uUvDeltas;
@@ -125,11 +125,11 @@ void MorphedAndSkinned(out vec3 p, out vec3 n, out vec2 uv, out vec4 additionalU
 // by render/skinned_vertices, which follows kSkinningGlsl term for term) instead of skinning it
 // themselves.
 const char* const kSkinnedInputGlsl = R"(
-layout(location = 0) in vec3 inPosition;
-layout(location = 1) in vec3 inNormal;
-layout(location = 2) in vec2 inUv;
-layout(location = 3) in vec2 inSubUv;
-layout(location = 10) in float inEdgeScale;
+layout(location = ATTRIBUTE_POSITION) in vec3 inPosition;
+layout(location = ATTRIBUTE_NORMAL) in vec3 inNormal;
+layout(location = ATTRIBUTE_UV) in vec2 inUv;
+layout(location = ATTRIBUTE_ADDITIONAL_UV) in vec2 inSubUv;
+layout(location = ATTRIBUTE_EDGE_SCALE) in float inEdgeScale;
 void MorphedAndSkinned(out vec3 p, out vec3 n, out vec2 uv, out vec4 additionalUv) {
   p = inPosition;
   n = inNormal;
