@@ -21,14 +21,12 @@
 #include "render/scene_model.h"
 #include "render/shaded_pass.h"
 #include "render/shadow_map_pass.h"
+#include "render/stencil_tags.h"
 #include "render/still_picture.h"
 
 namespace gamelib {
 
 namespace {
-
-// Most models one scene holds before it is drawn early.
-constexpr size_t kSceneCapacity = 64;
 
 bool HasClipControl() {
   return epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
@@ -55,6 +53,8 @@ class GlRenderer final : public Renderer {
  private:
   // `fixedShadow` as ShadedPass::Draw takes it.
   void DrawModels(size_t first, size_t end, const ShadowMapView& shadow, float fixedShadow);
+  // Clears the stencil of the bound framebuffer.
+  void ClearStencil();
   // Draws the first `count` models into the still picture unless it holds them so already;
   // false if it cannot.
   bool DrawStillPicture(size_t count, const FrameKey& frame, const ShadowMapView& shadow);
@@ -67,7 +67,6 @@ class GlRenderer final : public Renderer {
   GLint uniformAlignment_ = 16;
   ShadowMapPass shadowMap_;
   ShadedPass shaded_;
-  GroundShadowPass groundShadow_;
   std::unique_ptr<StillPicture> stillPicture_;
   HeldImages held_;
   std::vector<SceneModel> scene_;
@@ -140,10 +139,13 @@ void GlRenderer::Flush() {
   const FrameKey frame{{viewport[2], viewport[3]},
                        shadow.on,
                        shadow.on ? shadowMap_.Fit().lightFromWorld : glm::mat4(0.0f)};
-  const size_t still = stillPicture_ ? held_.StillPictureCount(scene_, frame) : 0;
+  // Under self shadow the still models are drawn directly: their held colours, lit and in
+  // shadow, mixed by this frame's map would differ from their shading along soft shadow edges.
+  const size_t still = stillPicture_ && !shadow.on ? held_.StillPictureCount(scene_, frame) : 0;
   const bool pictured = still > 0 && DrawStillPicture(still, frame, shadow);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  ClearStencil();
   if (pictured) {
     stillPicture_->Draw(viewport[0], viewport[1], shadow.on ? shadow.texture : 0,
                         shadow.on ? 1.0f / static_cast<float>(shadow.size) : 0.0f, state_);
@@ -162,14 +164,22 @@ void GlRenderer::DrawModels(size_t first, size_t end, const ShadowMapView& shado
   for (size_t i = first; i < end; ++i) {
     const SceneModel& item = scene_[i];
     programs_.BindInput(*item.model);
-    shaded_.Draw(item, programs_, shadow, fixedShadow, state_);
+    shaded_.Draw(item, programs_, shadow, fixedShadow, ModelTag(i), state_);
     HandOver();
-    if (settings_.groundShadow) {
-      groundShadow_.Draw(item, programs_, state_);
+    // With self shadow, the shadow map alone throws shadows on the floor.
+    if (settings_.groundShadow && !shadow.on) {
+      DrawGroundShadow(item, ModelTag(i), programs_, state_);
       HandOver();
     }
     DrawOutlines(item, programs_, state_);
   }
+}
+
+void GlRenderer::ClearStencil() {
+  GlState clearing = state_.Current();
+  clearing.stencil.writeMask = 0xFFu;
+  state_.Apply(clearing);
+  glClear(GL_STENCIL_BUFFER_BIT);
 }
 
 bool GlRenderer::DrawStillPicture(size_t count, const FrameKey& frame,

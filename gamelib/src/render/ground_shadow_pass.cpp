@@ -4,6 +4,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/light.h"
+#include "render/stencil_tags.h"
 
 namespace gamelib {
 
@@ -15,7 +16,7 @@ constexpr float kGroundUnitsOffset = -4.0f;
 // Points lower than this (world units) cast no ground shadow: the floor itself and what is on it.
 constexpr float kLowestGroundCaster = 0.05f;
 
-GlState GroundShadowState(GLint stencilReference) {
+GlState GroundShadowState(GLint tag) {
   GlState state = FrameBaseState();
   state.depthTest = true;
   state.depthWrite = false;
@@ -23,10 +24,7 @@ GlState GroundShadowState(GLint stencilReference) {
   state.blend = {true, true};
   state.blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
   state.colourWrite = {true, false};  // the still picture's coordinates stay the model's
-  state.stencil.test = true;
-  state.stencil.func = GL_NOTEQUAL;
-  state.stencil.reference = stencilReference;
-  state.stencil.depthPass = GL_REPLACE;
+  state.stencil = ShadowOverEarlierModels(tag);
   state.polygonOffset = {true, kGroundSlopeOffset, kGroundUnitsOffset};
   state.clipDistance0 = true;
   return state;
@@ -36,8 +34,8 @@ bool Grounded(const MaterialDraw& draw) { return draw.groundShadow; }
 
 }  // namespace
 
-void GroundShadowPass::Draw(const SceneModel& item, const ModelPrograms& programs,
-                            GlStateOwner& state) {
+void DrawGroundShadow(const SceneModel& item, GLint tag, const ModelPrograms& programs,
+                      GlStateOwner& state) {
   const auto& draws = item.model->Draws();
   if (std::none_of(draws.begin(), draws.end(), Grounded)) return;
   const PassProgram& pass = programs.For(*item.model).ground;
@@ -51,14 +49,7 @@ void GroundShadowPass::Draw(const SceneModel& item, const ModelPrograms& program
   glUniform3fv(pass.lightDirection, 1, glm::value_ptr(direction));
   glUniform4fv(pass.shadowColor, 1, glm::value_ptr(kGroundShadowColor));
   glUniform1f(pass.lowestCaster, kLowestGroundCaster);
-  if (++stencilReference_ > 255) {
-    GlState clearing = state.Current();
-    clearing.stencil.writeMask = 0xFFu;
-    state.Apply(clearing);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    stencilReference_ = 1;
-  }
-  state.Apply(GroundShadowState(stencilReference_));
+  state.Apply(GroundShadowState(tag));
   DrawMaterialRuns(*item.model, *item.pose, Grounded);
 }
 

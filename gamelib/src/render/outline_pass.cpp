@@ -39,7 +39,9 @@ void DrawOutlines(const SceneModel& item, const ModelPrograms& programs, GlState
       UseModelProgram(pass, model, item.view.view * item.world, item.view, state.HasClipControl());
       glUniform2f(pass.pixelsToNdc, 2.0f / static_cast<float>(std::max(item.view.viewportWidth, 1)),
                   2.0f / static_cast<float>(std::max(item.view.viewportHeight, 1)));
-      glUniform1f(pass.edgePixels, kEdgePixelsPerSize);
+      glUniform1f(
+          pass.edgePixels,
+          kEdgePixelsPerSize * static_cast<float>(item.view.viewportHeight) / kEdgeReferenceHeight);
       state.Apply(OutlineState());
     }
     glBindBufferRange(GL_UNIFORM_BUFFER, kMaterialBinding, model.MaterialBuffer(),

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "render/renderer.h"
 
 namespace gamelib {
+
+// Most models one scene holds before it is drawn early.
+inline constexpr size_t kSceneCapacity = 64;
 
 struct SceneModel {
   GlModel* model;

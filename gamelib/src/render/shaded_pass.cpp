@@ -4,6 +4,7 @@
 
 #include "render/light.h"
 #include "render/material_block.h"
+#include "render/stencil_tags.h"
 
 namespace gamelib {
 
@@ -52,7 +53,8 @@ void ShadedPass::Init(bool crispTextures) {
 }
 
 void ShadedPass::Draw(const SceneModel& item, const ModelPrograms& programs,
-                      const ShadowMapView& shadow, float fixedShadow, GlStateOwner& state) const {
+                      const ShadowMapView& shadow, float fixedShadow, GLint tag,
+                      GlStateOwner& state) const {
   const GlModel& model = *item.model;
   const PassProgram& pass = programs.For(model).shaded;
   UseModelProgram(pass, model, item.view.view * item.world, item.view, state.HasClipControl());
@@ -81,6 +83,7 @@ void ShadedPass::Draw(const SceneModel& item, const ModelPrograms& programs,
   glBindSampler(kToonUnit, clamp_.get());
   GLuint bound[3] = {0, 0, 0};
   GlState wanted = ShadedState();
+  wanted.stencil = StampTag(tag);
   state.Apply(wanted);
   const std::vector<MaterialDraw>& draws = model.Draws();
   for (size_t i = 0; i < draws.size(); ++i) {

@@ -25,9 +25,9 @@ class ShadedPass {
  public:
   void Init(bool crispTextures);
   // `fixedShadow` 0 or 1 draws receiving materials as lit or in shadow whatever the map; < 0
-  // reads the map when `shadow.on`.
+  // reads the map when `shadow.on`. Stamps `tag` in the stencil (render/stencil_tags.h).
   void Draw(const SceneModel& item, const ModelPrograms& programs, const ShadowMapView& shadow,
-            float fixedShadow, GlStateOwner& state) const;
+            float fixedShadow, GLint tag, GlStateOwner& state) const;
 
  private:
   bool crispTextures_ = true;

@@ -281,12 +281,16 @@ void main() {
 )";
 
 // The outline: back faces of the skinned mesh pushed out along the normal as projected on the
-// screen, by a fixed number of pixels whatever the distance.
+// screen, by a fixed share of the picture's height whatever the distance.
 const char* const kEdgeVertexMain = R"(
 uniform mat4 uModelView;
 uniform mat4 uProjection;
 uniform vec2 uPixelsToNdc;  // 2 / viewport size
 uniform float uEdgePixels;  // pixels per unit of edge size
+out float vCoverage;        // share of the drawn width the line really has
+// Narrower lines are drawn this wide, fainter by as much: a line that misses pixel centres
+// would rasterise as dashes.
+const float kNarrowestPixels = 1.0;
 void main() {
   vec3 p, n;
   vec2 uv;
@@ -296,19 +300,23 @@ void main() {
   vec4 clip = toClip * vec4(p, 1.0);
   vec2 screenNormal = (toClip * vec4(n, 0.0)).xy / uPixelsToNdc;
   float screenLength = length(screenNormal);
-  if (screenLength > 1e-6) {
-    float pixels = material.edgeSize.x * inEdgeScale * uEdgePixels;
-    clip.xy += screenNormal / screenLength * pixels * uPixelsToNdc * clip.w;
+  float pixels = max(material.edgeSize.x * inEdgeScale * uEdgePixels, 0.0);
+  vCoverage = min(pixels / kNarrowestPixels, 1.0);
+  if (screenLength > 1e-6 && pixels > 0.0) {
+    float drawn = max(pixels, kNarrowestPixels);
+    clip.xy += screenNormal / screenLength * drawn * uPixelsToNdc * clip.w;
   }
   gl_Position = ToTargetDepth(clip);
 }
 )";
 
 const char* const kEdgeFragmentMain = R"(
+in float vCoverage;
 out vec4 outColor;
 void main() {
-  if (material.edgeColor.a < 0.5 / 255.0) discard;
-  outColor = material.edgeColor;
+  float alpha = material.edgeColor.a * vCoverage;
+  if (alpha < 0.5 / 255.0) discard;
+  outColor = vec4(material.edgeColor.rgb, alpha);
 }
 )";
 

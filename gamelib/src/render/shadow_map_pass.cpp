@@ -31,6 +31,7 @@ bool ShadowMapPass::Init(int requestedSize) {
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   size_ = std::clamp(requestedSize, 16, std::max(largest, 16));
+  casterBoxes_.reserve(kSceneCapacity);
   const bool made = MakeDepthMap(frameMap_) && MakeDepthMap(stillCastersMap_);
   if (!made) LogLine("Self shadows need a depth framebuffer, which this context lacks");
   return made;
@@ -61,6 +62,7 @@ bool ShadowMapPass::Draw(std::span<const SceneModel> scene, const ModelPrograms&
                          float reach, GlStateOwner& state, HeldImages& held) {
   Box bounds{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
   bool anyCaster = false;
+  casterBoxes_.clear();
   for (const SceneModel& item : scene) {
     const auto& draws = item.model->Draws();
     if (std::none_of(draws.begin(), draws.end(), Casts)) continue;
@@ -71,11 +73,12 @@ bool ShadowMapPass::Draw(std::span<const SceneModel> scene, const ModelPrograms&
         TransformBox({item.model->RestMin() - margin, item.model->RestMax() + margin}, item.world);
     bounds.min = glm::min(bounds.min, box.min);
     bounds.max = glm::max(bounds.max, box.max);
+    if (casterBoxes_.size() < casterBoxes_.capacity()) casterBoxes_.push_back(box);
   }
   if (!anyCaster) return false;
   const ViewSetup& camera = scene.front().view;
-  fit_ =
-      FitShadowMap(kDefaultLight.direction, bounds, camera.projection * camera.view, reach, size_);
+  fit_ = FitShadowMap(kDefaultLight.direction, bounds, FocusOfCasters(casterBoxes_),
+                      camera.projection * camera.view, reach, size_);
 
   held.FindStillCasters(scene);
   const auto isStill = [&](const SceneModel& item) { return held.IsStillCaster(item); };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "render/gl_name.h"
 #include "render/gl_state.h"
@@ -42,6 +43,7 @@ class ShadowMapPass {
   DepthMap frameMap_;
   DepthMap stillCastersMap_;  // the still casters, as HeldImages says
   ShadowFit fit_;
+  std::vector<Box> casterBoxes_;  // this frame's casters, room for a whole scene
 };
 
 }  // namespace gamelib

@@ -8,6 +8,7 @@
 #include "render/pass_programs.h"
 #include "render/scene_model.h"
 #include "render/shader_sources.h"
+#include "render/stencil_tags.h"
 
 namespace gamelib {
 
@@ -56,6 +57,8 @@ GlState PictureDrawState() {
   state.depthFunc = GL_LEQUAL;
   state.blend = {true, true};
   state.blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+  // The still models' pixels take the first model's tag, for the ground shadows drawn next.
+  state.stencil = StampTag(ModelTag(0));
   return state;
 }
 
