@@ -11,7 +11,7 @@
 
 #include "anim/model_animator.h"
 #include "assets/model_asset.h"
-#include "render/headless_target.h"
+#include "targets/headless_target.h"
 #include "render/renderer.h"
 
 namespace gamelib::testing {

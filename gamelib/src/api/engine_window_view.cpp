@@ -4,7 +4,7 @@
 #include "api/engine_access.h"
 #include "api/scene_view_setup.h"
 #include "gamelib/window_view.h"
-#include "platform/app_window.h"
+#include "targets/app_window.h"
 #include "render/renderer.h"
 
 namespace gamelib::engine {

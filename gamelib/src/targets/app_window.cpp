@@ -1,16 +1,16 @@
 // The program window on SDL: events translated into WindowEvents, a GL context for the window's
 // life, a scene target that follows the window's size, overlays drawn at present.
-#include "platform/app_window.h"
+#include "targets/app_window.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "core/log.h"
 #include "os/context_switch.h"
-#include "platform/draw_target.h"
 #include "platform/frame_pacer.h"
 #include "render/overlay_drawing.h"
 #include "render/render_settings.h"
+#include "targets/window_target.h"
 
 namespace gamelib {
 namespace {
@@ -71,7 +71,7 @@ class SdlAppWindow final : public AppWindow {
   ~SdlAppWindow() override {
     if (context_ != nullptr) {
       overlay_.reset();
-      target_.Destroy();
+      target_.Stop();
       SDL_GL_DeleteContext(context_);
     }
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -143,11 +143,10 @@ class SdlAppWindow final : public AppWindow {
     if (width != targetWidth_ || height != targetHeight_) {
       targetWidth_ = width;
       targetHeight_ = height;
-      if (!target_.Create(width, height, RenderSettings{}.antiAliasing)) {
-        LogLine("the window's scene target cannot be made: drawing into the window");
-        target_.UseWindow(width, height);
-      }
+      target_.Stop();
+      target_.Start(width, height, true);
     }
+    target_.Follow(width, height);
     target_.Clear();
     sceneCopied_ = false;
     if (overlay_) overlay_->Begin(width, height);
@@ -208,7 +207,7 @@ class SdlAppWindow final : public AppWindow {
     if (sceneCopied_) return;
     sceneCopied_ = true;
     const auto [width, height] = Size();
-    if (target_.Valid()) target_.CopyToWindow(width, height);
+    target_.ShowIn(width, height);
   }
 
   bool Translate(const SDL_Event& e, WindowEvent& event) {
@@ -291,7 +290,7 @@ class SdlAppWindow final : public AppWindow {
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
-  DrawTarget target_;
+  WindowTarget target_{RenderSettings{}};
   int targetWidth_ = 0;
   int targetHeight_ = 0;
   bool sceneCopied_ = false;
