@@ -1,17 +1,19 @@
 #include "playback.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace player {
 
 bool Playback::SongIsClock() const { return HasSong() && song_->Playing() && !song_->AtEnd(); }
 
-double Playback::Advance(double now) {
+double Playback::Advance(double now, double lead) {
   std::optional<double> songFrame;
   if (SongIsClock()) songFrame = song_->Position() * kMotionFramesPerSecond;
   const double frame = clock_.Advance(now, songFrame);
   if (clock_.TakeWrap() || (HasSong() && !clock_.Playing() && song_->Playing())) FollowClock();
-  return frame;
+  if (!clock_.Playing()) return frame;
+  return std::min(frame + lead * kMotionFramesPerSecond * clock_.Speed(), clock_.Length());
 }
 
 void Playback::SetPlaying(bool playing, double now) {

@@ -19,7 +19,9 @@ class Playback {
 
   // The last frame of the longest of motions, camera and song.
   void SetLength(double frames) { clock_.SetLength(frames); }
-  double Advance(double now);
+  // The frame to draw now for a picture that shows `lead` seconds later (drawing takes time):
+  // while playing, that much further on.
+  double Advance(double now, double lead = 0.0);
 
   void TogglePlaying(double now) { SetPlaying(!clock_.Playing(), now); }
   void SetPlaying(bool playing, double now);

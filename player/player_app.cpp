@@ -320,7 +320,7 @@ class App {
 
   void Frame() {
     const double now = Seconds();
-    const double frame = playback_.Advance(now);
+    const double frame = playback_.Advance(now, drawLead_);
     // A frame the bakes have not reached yet waits, with the clock held, and shows how far they
     // are.
     waiting_ = !scene_->ReadyAt(frame);
@@ -346,6 +346,10 @@ class App {
     if (screenshotWanted_) TakeScreenshot();
     DrawOverlay(now, frame);
     window_->Present();
+    // How long a picture takes from here to the screen, smoothed: the next one is posed that far
+    // ahead, so that what is seen is what is heard.
+    const double took = std::clamp(Seconds() - now, 0.0, 0.25);
+    drawLead_ += (took - drawLead_) * 0.1;
     if (frameLog_.is_open()) {
       const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                           std::chrono::steady_clock::now().time_since_epoch())
@@ -422,6 +426,7 @@ class App {
   bool waiting_ = false;
   bool resumeWhenReady_ = false;
   double shownFrame_ = 0.0;
+  double drawLead_ = 0.0;
   double lastMouse_ = -100.0;
   gamelib::MouseButton dragging_ = gamelib::MouseButton::None;
   std::vector<std::pair<std::string, double>> messages_;

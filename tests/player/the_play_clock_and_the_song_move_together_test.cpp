@@ -83,6 +83,19 @@ TEST(Playback, TheSongIsTheClockWhateverTheWallClockSays) {
   EXPECT_TRUE(playback.SongIsClock());
 }
 
+TEST(Playback, APictureShownLaterIsPosedThatFarAheadWhilePlayingOnly) {
+  FakeSong song;
+  Playback playback(&song);
+  playback.SetLength(600);
+  playback.SetPlaying(true, 0.0);
+  song.position = 1.0;
+  EXPECT_DOUBLE_EQ(playback.Advance(1.0, 0.1), 33.0);
+  playback.SetSpeed(2.0, 1.0);
+  EXPECT_DOUBLE_EQ(playback.Advance(1.0, 0.1), 36.0);
+  playback.SetPlaying(false, 1.0);
+  EXPECT_DOUBLE_EQ(playback.Advance(2.0, 0.1), 30.0);
+}
+
 TEST(Playback, PauseSeekStepAndSpeedReachTheSong) {
   FakeSong song;
   Playback playback(&song);
