@@ -12,7 +12,7 @@
 #include "core/log.h"
 #include "core/utf8_path.h"
 #include "json_writer.h"
-#include "os/program_arguments.h"
+#include "os/os.h"
 #include "pose_json.h"
 #include "pose_source.h"
 #include "pose_times.h"

@@ -10,7 +10,7 @@
 
 #include "frame_output.h"
 #include "frame_range.h"
-#include "os/usable_cores.h"
+#include "os/os.h"
 #include "output_sizing.h"
 #include "parallel_renderer.h"
 #include "progress_report.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "frame_queue.h"
-#include "os/usable_cores.h"
+#include "os/os.h"
 #include "output_sizing.h"
 #include "png_file.h"
 

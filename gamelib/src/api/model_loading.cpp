@@ -9,7 +9,7 @@
 
 #include "assets/model_loader.h"
 #include "core/log.h"
-#include "os/usable_cores.h"
+#include "os/os.h"
 #include "physics/physics_bake.h"
 
 namespace gamelib {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "os/usable_cores.h"
+#include "os/os.h"
 
 namespace gamelib {
 namespace {

@@ -4,7 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "core/log.h"
-#include "os/context_switch.h"
+#include "os/os.h"
 #include "render/render_settings.h"
 
 namespace gamelib {

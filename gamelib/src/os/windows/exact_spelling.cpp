@@ -1,4 +1,4 @@
-#include "os/exact_spelling.h"
+#include "os/os.h"
 
 #include <windows.h>
 

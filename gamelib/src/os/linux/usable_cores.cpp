@@ -1,4 +1,4 @@
-#include "os/usable_cores.h"
+#include "os/os.h"
 
 #include <sched.h>
 
