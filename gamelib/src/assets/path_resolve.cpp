@@ -105,12 +105,12 @@ std::optional<fs::path> RealPathInside(const fs::path& folder, const fs::path& p
 }  // namespace
 
 std::optional<fs::path> ResolvePathIgnoringCase(const fs::path& path) {
-  if (IsRegularFile(path) && ExistsSpeltExactly(path)) return path;
+  if (Exists(path) && ExistsSpeltExactly(path)) return path;
   const Matcher scan = [](const fs::path& directory, const std::string& name) {
     return Lookup(ListIgnoringCase(directory), name);
   };
   std::optional<fs::path> resolved = MatchComponents(path.root_path(), path.relative_path(), scan);
-  if (!resolved || !IsRegularFile(*resolved)) return std::nullopt;
+  if (!resolved || !Exists(*resolved)) return std::nullopt;
   return resolved;
 }
 

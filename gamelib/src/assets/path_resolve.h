@@ -26,7 +26,8 @@ class OpenFolder;
 
 // `path` itself when it exists; otherwise each component that does not exist is replaced by the
 // first entry of its directory (in sorted order) equal to it ignoring ASCII case. nullopt when
-// some component has no match or the result is not a regular file.
+// some component has no match; the result may be of any type (a FIFO or a folder is left for the
+// read to refuse as what it is).
 std::optional<std::filesystem::path> ResolvePathIgnoringCase(const std::filesystem::path& path);
 
 class ModelFolder {
