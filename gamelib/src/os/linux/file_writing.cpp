@@ -16,8 +16,10 @@ std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& 
   const int descriptor =
       open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (descriptor < 0) {
-    error = errno == ELOOP ? "cannot be created (it is a symbolic link)"
-                           : "cannot be created (" + std::generic_category().message(errno) + ")";
+    // ENXIO: a FIFO without a reader (or a device without its driver).
+    error = errno == ELOOP   ? "cannot be created (it is a symbolic link)"
+            : errno == ENXIO ? "is not a regular file"
+                             : "cannot be created (" + std::generic_category().message(errno) + ")";
     return nullptr;
   }
   struct stat opened {};
