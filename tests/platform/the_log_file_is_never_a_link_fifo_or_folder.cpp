@@ -50,19 +50,17 @@ TEST_P(LogFileIn, ThePlaceOfAnythingButARegularFileIsRefused) {
 INSTANTIATE_TEST_SUITE_P(
     Places, LogFileIn,
     ::testing::Values(
-        LogPlace{"LinkToAFileOutside",
-                 [](const fs::path& log, const fs::path& outside) {
-                   fs::create_symlink(outside, log);
-                 }},
+        LogPlace{
+            "LinkToAFileOutside",
+            [](const fs::path& log, const fs::path& outside) { fs::create_symlink(outside, log); }},
         LogPlace{"DanglingLink",
                  [](const fs::path& log, const fs::path& outside) {
                    fs::create_symlink(outside.parent_path() / "made-through-the-link", log);
                  }},
-        LogPlace{"Fifo",
-                 [](const fs::path& log, const fs::path&) {
-                   ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
-                 }},
-        LogPlace{"Folder", [](const fs::path& log, const fs::path&) { fs::create_directory(log); }}),
+        LogPlace{"Fifo", [](const fs::path& log,
+                            const fs::path&) { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }},
+        LogPlace{"Folder",
+                 [](const fs::path& log, const fs::path&) { fs::create_directory(log); }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(LogFile, ARegularFileInPlaceIsReplaced) {

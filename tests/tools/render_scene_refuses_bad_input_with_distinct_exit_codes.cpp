@@ -47,7 +47,8 @@ TEST_P(RenderSceneRefuses, WithItsMessageAndExitCodeAndNoOutput) {
   scratch.Write("foreign.vmd", MotionBytes(foreign));
   std::vector<uint8_t> noise(64 * 1024);
   uint32_t state = 1;
-  for (uint8_t& byte : noise) byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 16);
+  for (uint8_t& byte : noise)
+    byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 16);
   scratch.Write("noise.mp3", noise);
   ASSERT_EQ(mkfifo((dir / "pipe.wav").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo((dir / "pipe.pmd").c_str(), 0600), 0);

@@ -48,24 +48,24 @@ TEST_P(VideoPartFileIn, ThePlaceOfAnythingButARegularFileIsRefused) {
   EXPECT_EQ(std::string(after.begin(), after.end()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, VideoPartFileIn,
-    ::testing::Values(PartPlace{"LinkToAFileOutside",
-                                [](const fs::path& part, const fs::path& outside) {
-                                  fs::create_symlink(outside, part);
-                                },
-                                "cannot be created (it is a symbolic link)"},
-                      PartPlace{"Fifo",
-                                [](const fs::path& part, const fs::path&) {
-                                  ASSERT_EQ(mkfifo(part.c_str(), 0600), 0);
-                                },
-                                "is not a regular file"},
-                      PartPlace{"Folder",
-                                [](const fs::path& part, const fs::path&) {
-                                  fs::create_directory(part);
-                                },
-                                "cannot be created"}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, VideoPartFileIn,
+                         ::testing::Values(PartPlace{"LinkToAFileOutside",
+                                                     [](const fs::path& part,
+                                                        const fs::path& outside) {
+                                                       fs::create_symlink(outside, part);
+                                                     },
+                                                     "cannot be created (it is a symbolic link)"},
+                                           PartPlace{"Fifo",
+                                                     [](const fs::path& part, const fs::path&) {
+                                                       ASSERT_EQ(mkfifo(part.c_str(), 0600), 0);
+                                                     },
+                                                     "is not a regular file"},
+                                           PartPlace{"Folder",
+                                                     [](const fs::path& part, const fs::path&) {
+                                                       fs::create_directory(part);
+                                                     },
+                                                     "cannot be created"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Ten new frames among thirty older ones of another size would leave twenty stale frames mixed
 // with the new ones.

@@ -36,7 +36,7 @@ void AssembleScene(const fs::path& models, const fs::path& scene, bool withChara
   CopyFolderContents(models / "mei", character);
   fs::rename(character / "mei.pmd", character / u8"那珂ver1.0.1.pmd");
   fs::copy_file(models / "mei" / "motion" / "mei_greeting.vmd",
-                     character / u8"那珂ver1.0.1000_greeting.vmd");
+                character / u8"那珂ver1.0.1000_greeting.vmd");
 }
 
 class ViewerInARealWindow : public ViewerSessionTest {

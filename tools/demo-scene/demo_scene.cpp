@@ -47,8 +47,8 @@ bool WriteSceneFiles(const std::filesystem::path& folder, const std::vector<Scen
       error = "cannot write " + path.string() + ": " + why;
       return false;
     }
-    const bool written = std::fwrite(file.bytes.data(), 1, file.bytes.size(), out) ==
-                         file.bytes.size();
+    const bool written =
+        std::fwrite(file.bytes.data(), 1, file.bytes.size(), out) == file.bytes.size();
     if (std::fclose(out) != 0 || !written) {
       error = "cannot write " + path.string();
       return false;

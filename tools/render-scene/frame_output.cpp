@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-
 #include "child_process.h"
 #include "png_folder_output.h"
 #include "video_output.h"

@@ -79,22 +79,14 @@ class VideoOutput final : public FrameOutput {
 
 std::vector<std::string> FfmpegArguments(const RenderOptions& options, const std::string& output) {
   const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
-  std::vector<std::string> args = {"ffmpeg",
-                                   "-nostdin",
-                                   "-hide_banner",
-                                   "-loglevel",
-                                   "error",
-                                   "-y",
-                                   "-f",
-                                   "rawvideo",
-                                   "-pix_fmt",
-                                   "rgba",
-                                   "-video_size",
-                                   size,
-                                   "-framerate",
-                                   std::to_string(options.fps),
-                                   "-i",
-                                   "pipe:0"};
+  std::vector<std::string> args = {"ffmpeg",       "-nostdin",
+                                   "-hide_banner", "-loglevel",
+                                   "error",        "-y",
+                                   "-f",           "rawvideo",
+                                   "-pix_fmt",     "rgba",
+                                   "-video_size",  size,
+                                   "-framerate",   std::to_string(options.fps),
+                                   "-i",           "pipe:0"};
   if (options.audio) {
     // Motion frame 0 is the sound's start; the video starts at --from.
     args.insert(args.end(), {"-ss", Seconds(options.from)});
@@ -143,8 +135,8 @@ std::unique_ptr<FrameOutput> OpenVideoOutput(const RenderOptions& options, std::
   }
   auto video = std::make_unique<VideoOutput>(options.output, part, partFile,
                                              FrameBytes(options.width, options.height));
-  if (!video->Ffmpeg().Start(FfmpegArguments(options, FfmpegFileName(kPassedFileName)), true,
-                             error, video->PartDescriptor())) {
+  if (!video->Ffmpeg().Start(FfmpegArguments(options, FfmpegFileName(kPassedFileName)), true, error,
+                             video->PartDescriptor())) {
     video->Discard();
     return nullptr;
   }

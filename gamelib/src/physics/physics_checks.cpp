@@ -77,8 +77,8 @@ bool CheckPhysics(const ModelData& model, std::string& failure) {
   }
   for (size_t i = 0; i < model.joints.size(); ++i) {
     if (LinksBodyToItself(model.joints[i])) {
-      LogLine("joint " + std::to_string(i) + " \"" + model.joints[i].name +
-              "\" links rigid body " + std::to_string(model.joints[i].bodyA) +
+      LogLine("joint " + std::to_string(i) + " \"" + model.joints[i].name + "\" links rigid body " +
+              std::to_string(model.joints[i].bodyA) +
               " to itself: left out, the rest of the physics stays");
       continue;
     }

@@ -1,6 +1,4 @@
 // Code pages through iconv.
-#include "os/os.h"
-
 #include <iconv.h>
 
 #include <cerrno>
@@ -8,6 +6,8 @@
 #include <cstring>
 #include <map>
 #include <utility>
+
+#include "os/os.h"
 
 namespace gamelib {
 namespace {

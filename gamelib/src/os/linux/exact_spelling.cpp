@@ -1,6 +1,6 @@
-#include "os/os.h"
-
 #include <system_error>
+
+#include "os/os.h"
 
 namespace gamelib {
 

@@ -1,5 +1,3 @@
-#include "os/os.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "os/os.h"
 
 namespace gamelib {
 

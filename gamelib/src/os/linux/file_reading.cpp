@@ -1,13 +1,13 @@
-#include "os/os.h"
-
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+
+#include "os/os.h"
 
 namespace gamelib {
 namespace {

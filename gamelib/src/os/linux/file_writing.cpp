@@ -1,11 +1,11 @@
-#include "os/os.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+
+#include "os/os.h"
 
 namespace gamelib {
 

@@ -1,10 +1,10 @@
 // Offscreen contexts on Mesa's surfaceless EGL platform: no display server needed.
-#include "os/os.h"
-
 #include <epoxy/egl.h>
 
 #include <cstdio>
 #include <string>
+
+#include "os/os.h"
 
 namespace gamelib {
 namespace {

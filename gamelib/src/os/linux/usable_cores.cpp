@@ -1,9 +1,9 @@
-#include "os/os.h"
-
 #include <sched.h>
 
 #include <algorithm>
 #include <thread>
+
+#include "os/os.h"
 
 namespace gamelib {
 

@@ -74,9 +74,9 @@ std::string EncodeCodePage(int codePage, std::string_view utf8) {
     const int units = pair ? 2 : 1;
     char bytes[8];
     BOOL usedDefault = FALSE;
-    const int length = WideCharToMultiByte(static_cast<UINT>(codePage), WC_NO_BEST_FIT_CHARS,
-                                           wide.data() + i, units, bytes, sizeof bytes, "?",
-                                           &usedDefault);
+    const int length =
+        WideCharToMultiByte(static_cast<UINT>(codePage), WC_NO_BEST_FIT_CHARS, wide.data() + i,
+                            units, bytes, sizeof bytes, "?", &usedDefault);
     if (length <= 0 || usedDefault) {
       out.push_back('?');
     } else {

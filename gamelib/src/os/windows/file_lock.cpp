@@ -19,10 +19,10 @@ std::unique_ptr<FileLock> FileLock::Acquire(const std::filesystem::path& file, s
                                             bool& heldByAnother) {
   heldByAnother = false;
   // FILE_FLAG_OPEN_REPARSE_POINT: a link in the file's place is opened itself, and refused below.
-  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                              nullptr);
+  HANDLE handle =
+      CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     why = "cannot open " + PathText(file) + ": " + SystemMessage(GetLastError());
     return nullptr;

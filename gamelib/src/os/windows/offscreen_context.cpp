@@ -1,11 +1,11 @@
 // Offscreen contexts on Windows: a hidden SDL window's OpenGL context (Windows has no surfaceless
 // platform), drawing only into framebuffers.
-#include "os/os.h"
-
 #include <SDL.h>
 #include <epoxy/wgl.h>
 
 #include <string>
+
+#include "os/os.h"
 
 namespace gamelib {
 namespace {

@@ -1,10 +1,10 @@
-#include "os/os.h"
-
 #include <windows.h>
 
 #include <algorithm>
 #include <bit>
 #include <thread>
+
+#include "os/os.h"
 
 namespace gamelib {
 

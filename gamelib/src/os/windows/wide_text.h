@@ -14,7 +14,8 @@ inline std::string WideToUtf8(std::wstring_view wide) {
   std::string utf8;
   if (wide.empty()) return utf8;
   const int size = static_cast<int>(wide.size());
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return utf8;
   utf8.resize(static_cast<size_t>(length));
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
