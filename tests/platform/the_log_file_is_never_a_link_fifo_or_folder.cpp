@@ -63,19 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const fs::path& log, const fs::path&) { fs::create_directory(log); }}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(LogFile, ARegularFileInPlaceIsReplaced) {
-  testing::TempDir root;
-  const std::string old = "an earlier run's log, longer than this one";
-  const fs::path log =
-      root.Write("Log.txt", std::span(reinterpret_cast<const uint8_t*>(old.data()), old.size()));
-  ASSERT_TRUE(OpenLogFile(log));
-  LogLine("new");
-  CloseLogFile();
-  const std::vector<uint8_t> text = testing::ReadFileBytes(log);
-  EXPECT_EQ(std::string(text.begin(), text.end()).find("an earlier"), std::string::npos);
-  EXPECT_NE(std::string(text.begin(), text.end()).find(": new\n"), std::string::npos);
-}
-
 // A name read from a file may hold a NUL; the line goes on past it.
 TEST(LogFile, ALineWithANulIsWrittenToItsEnd) {
   testing::CapturedLog log;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <random>
+
 #include "common/fixtures.h"
 #include "demo_scene.h"
 #include "formats/writers.h"

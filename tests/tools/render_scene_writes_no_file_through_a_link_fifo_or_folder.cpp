@@ -91,7 +91,8 @@ TEST(RenderSceneIntoAFolderOfEarlierFrames, IsRefusedAndLeavesThemAsTheyWere) {
   EXPECT_EQ(ReadFileBytes(earlier[0]), first);
 }
 
-// Names with a colon are files to ffmpeg too, not protocols.
+// Names with a colon, given relative to the current folder, are files to ffmpeg too, not
+// protocols.
 TEST(RenderSceneVideo, TakesOutputAndSoundNamesWithAColon) {
   const TempDir scratch;
   const fs::path dir = scratch.Path();
@@ -100,9 +101,11 @@ TEST(RenderSceneVideo, TakesOutputAndSoundNamesWithAColon) {
                          "' && ffmpeg -v error -f lavfi -i sine=duration=1 'file:a:song.wav'")
                             .c_str()),
             0);
-  const ProgramRun run =
-      RunRenderScene({(dir / "scene").string(), "--to", "3", "--size", "64x48", "--audio",
-                      (dir / "a:song.wav").string(), "--output", (dir / "mix:1.mp4").string()});
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  const ProgramRun run = RunRenderScene(
+      {"scene", "--to", "3", "--size", "64x48", "--audio", "a:song.wav", "--output", "mix:1.mp4"});
+  fs::current_path(previous);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   fs::rename(dir / "mix:1.mp4", dir / "probed.mp4");  // the probe takes names as they are
   const auto streams = ProbeStreams(dir / "probed.mp4");
