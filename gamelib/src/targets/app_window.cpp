@@ -6,7 +6,7 @@
 #include <epoxy/gl.h>
 
 #include "core/log.h"
-#include "os/context_switch.h"
+#include "os/os.h"
 #include "platform/frame_pacer.h"
 #include "render/overlay_drawing.h"
 #include "render/render_settings.h"

@@ -1,9 +1,9 @@
-#include "os/usable_cores.h"
-
 #include <sched.h>
 
 #include <algorithm>
 #include <thread>
+
+#include "os/os.h"
 
 namespace gamelib {
 

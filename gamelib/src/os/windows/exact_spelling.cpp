@@ -1,8 +1,8 @@
-#include "os/exact_spelling.h"
-
 #include <windows.h>
 
 #include <string>
+
+#include "os/os.h"
 
 namespace gamelib {
 namespace {

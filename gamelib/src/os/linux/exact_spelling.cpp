@@ -1,6 +1,6 @@
-#include "os/exact_spelling.h"
-
 #include <system_error>
+
+#include "os/os.h"
 
 namespace gamelib {
 

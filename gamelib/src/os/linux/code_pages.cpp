@@ -1,13 +1,13 @@
-#include "core/text.h"
-
+// Code pages through iconv.
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <utility>
+
+#include "os/os.h"
 
 namespace gamelib {
 namespace {
@@ -45,21 +45,12 @@ class ConverterCache {
 thread_local ConverterCache cache;
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
-constexpr std::string_view kReplacementUtf16Le = "\xFD\xFF";
 
-bool IsAscii(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
+enum class InputUnit : uint8_t { Byte, Utf8 };
 
-enum class InputUnit : uint8_t { Byte, Utf16, Utf8 };
-
-// Bytes to skip past a sequence iconv refused: one code unit, or for UTF-8 the lead byte and its
+// Bytes to skip past a sequence iconv refused: one byte, or for UTF-8 the lead byte and its
 // continuation bytes, so one unrepresentable character gives one replacement.
 size_t SkipLength(InputUnit unit, const char* in, size_t left) {
-  if (unit == InputUnit::Utf16) return std::min<size_t>(2, left);
   size_t skip = 1;
   if (unit == InputUnit::Utf8) {
     while (skip < left && skip < 4 && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;
@@ -114,9 +105,6 @@ const char* CodePageName(int codePage) {
       return "BIG5";
     case 1252:
       return "CP1252";
-    case 32764:
-    case 65001:
-      return "UTF-8";
     default:
       return "CP932";
   }
@@ -124,32 +112,12 @@ const char* CodePageName(int codePage) {
 
 }  // namespace
 
-std::string Cp932ToUtf8(std::string_view bytes) {
-  if (IsAscii(bytes)) return std::string(bytes);
-  return Convert("UTF-8", "CP932", bytes, kReplacementUtf8);
-}
-
-std::string Utf16LeToUtf8(std::string_view bytes) {
-  return Convert("UTF-8", "UTF-16LE", bytes, kReplacementUtf8, InputUnit::Utf16);
-}
-
-std::string Utf8ToCp932(std::string_view utf8) {
-  if (IsAscii(utf8)) return std::string(utf8);
-  return Convert("CP932", "UTF-8", utf8, "?", InputUnit::Utf8);
-}
-
-std::string Utf8ToUtf16Le(std::string_view utf8) {
-  return Convert("UTF-16LE", "UTF-8", utf8, kReplacementUtf16Le, InputUnit::Utf8);
-}
-
-std::string SanitizeUtf8(std::string_view bytes) {
-  if (IsAscii(bytes)) return std::string(bytes);
-  return Convert("UTF-8", "UTF-8", bytes, kReplacementUtf8);
-}
-
-std::string CodePageToUtf8(int codePage, std::string_view bytes) {
-  if (IsAscii(bytes)) return std::string(bytes);
+std::string DecodeCodePage(int codePage, std::string_view bytes) {
   return Convert("UTF-8", CodePageName(codePage), bytes, kReplacementUtf8);
+}
+
+std::string EncodeCodePage(int codePage, std::string_view utf8) {
+  return Convert(CodePageName(codePage), "UTF-8", utf8, "?", InputUnit::Utf8);
 }
 
 }  // namespace gamelib

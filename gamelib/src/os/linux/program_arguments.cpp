@@ -1,4 +1,4 @@
-#include "os/program_arguments.h"
+#include "os/os.h"
 
 namespace gamelib {
 

@@ -1,20 +1,18 @@
 // Offscreen contexts on Mesa's surfaceless EGL platform: no display server needed.
-#include "os/offscreen_context.h"
-
 #include <epoxy/egl.h>
 
 #include <cstdio>
 #include <string>
 
-#include "core/log.h"
+#include "os/os.h"
 
 namespace gamelib {
 namespace {
 
-void LogFailure(const std::string& what) {
+std::string Failure(const std::string& what) {
   char code[32];
   std::snprintf(code, sizeof code, " (EGL error 0x%x)", static_cast<unsigned>(eglGetError()));
-  LogLine("Headless rendering unavailable: " + what + code);
+  return what + code;
 }
 
 // The first config that can back an OpenGL context; surfaceless contexts draw only into FBOs,
@@ -37,19 +35,19 @@ class SurfacelessEglContext final : public OffscreenContext {
 
   bool IsCurrent() const override { return eglGetCurrentContext() == context_; }
 
-  bool Init() {
+  bool Init(std::string& why) {
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
-      return Fail("EGL_MESA_platform_surfaceless is missing");
+      return Fail(why, "EGL_MESA_platform_surfaceless is missing");
     }
     display_ =
         eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display_ == EGL_NO_DISPLAY) return Fail("no surfaceless display");
+    if (display_ == EGL_NO_DISPLAY) return Fail(why, "no surfaceless display");
     EGLint major = 0;
     EGLint minor = 0;
-    if (!eglInitialize(display_, &major, &minor)) return Fail("eglInitialize failed");
-    if (!eglBindAPI(EGL_OPENGL_API)) return Fail("OpenGL is not available through EGL");
+    if (!eglInitialize(display_, &major, &minor)) return Fail(why, "eglInitialize failed");
+    if (!eglBindAPI(EGL_OPENGL_API)) return Fail(why, "OpenGL is not available through EGL");
     EGLConfig config = ChooseConfig(display_);
-    if (!config) return Fail("no OpenGL config");
+    if (!config) return Fail(why, "no OpenGL config");
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
                                         3,
                                         EGL_CONTEXT_MINOR_VERSION,
@@ -58,16 +56,16 @@ class SurfacelessEglContext final : public OffscreenContext {
                                         EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                         EGL_NONE};
     context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttributes);
-    if (context_ == EGL_NO_CONTEXT) return Fail("no OpenGL 3.3 core context");
+    if (context_ == EGL_NO_CONTEXT) return Fail(why, "no OpenGL 3.3 core context");
     if (!eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
-      return Fail("eglMakeCurrent failed");
+      return Fail(why, "eglMakeCurrent failed");
     }
     return true;
   }
 
  private:
-  static bool Fail(const std::string& what) {
-    LogFailure(what);
+  static bool Fail(std::string& why, const std::string& what) {
+    why = Failure(what);
     return false;
   }
 
@@ -77,9 +75,9 @@ class SurfacelessEglContext final : public OffscreenContext {
 
 }  // namespace
 
-std::unique_ptr<OffscreenContext> OffscreenContext::Create() {
+std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& why) {
   auto context = std::make_unique<SurfacelessEglContext>();
-  if (!context->Init()) return nullptr;
+  if (!context->Init(why)) return nullptr;
   return context;
 }
 

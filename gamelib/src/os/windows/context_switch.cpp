@@ -1,6 +1,6 @@
-#include "os/context_switch.h"
-
 #include <epoxy/wgl.h>
+
+#include "os/os.h"
 
 namespace gamelib {
 

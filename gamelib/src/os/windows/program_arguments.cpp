@@ -1,4 +1,4 @@
-#include "os/program_arguments.h"
+#include "os/os.h"
 
 // shellapi.h needs what windows.h declares.
 // clang-format off
@@ -6,10 +6,7 @@
 #include <shellapi.h>
 // clang-format on
 
-#include <cwchar>
-#include <string_view>
-
-#include "core/text.h"
+#include "os/windows/wide_text.h"
 
 namespace gamelib {
 
@@ -20,10 +17,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   std::vector<std::string> arguments;
   arguments.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    // UTF-16LE, as wchar_t is on Windows; a lone surrogate becomes U+FFFD.
-    const std::string_view units(reinterpret_cast<const char*>(wide[i]),
-                                 std::wcslen(wide[i]) * sizeof(wchar_t));
-    arguments.push_back(Utf16LeToUtf8(units));
+    arguments.push_back(WideToUtf8(wide[i]));
   }
   LocalFree(wide);
   return arguments;

@@ -1,4 +1,4 @@
-#include "os/context_switch.h"
+#include "os/os.h"
 
 namespace gamelib {
 

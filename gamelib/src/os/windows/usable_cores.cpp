@@ -1,10 +1,10 @@
-#include "os/usable_cores.h"
-
 #include <windows.h>
 
 #include <algorithm>
 #include <bit>
 #include <thread>
+
+#include "os/os.h"
 
 namespace gamelib {
 
