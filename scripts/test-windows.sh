@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds for Windows (scripts/build-windows.sh) and runs the tests under Wine: every unit
-# test program on a private X server, then the viewer's end-to-end tests that apply under Wine,
+# test program on a private X server, then player.exe's start and close (scripts/windows/
+# player-smoke.sh) and the viewer's end-to-end tests that apply under Wine,
 # pointed at the built viewer.exe (they need the Linux build's test_viewer_e2e, which
 # scripts/test.sh makes). Real models come from $GAMELIB_MODELS as for the Linux tests.
 set -euo pipefail
@@ -27,6 +28,11 @@ bash scripts/windows/ctest-under-wine.sh build-windows
 # The unit tests' Wine programs may still be ending, and Wine's desktop belonged to their X server,
 # now gone: a viewer.exe started into that could see no display or a default-sized one. The
 # end-to-end checks start on a Wine server of their own.
+/usr/lib/wine/wineserver -k || true
+/usr/lib/wine/wineserver -w || true
+
+echo "player.exe under Wine:"
+bash scripts/windows/player-smoke.sh "$root/build-windows/dist/player.exe"
 /usr/lib/wine/wineserver -k || true
 /usr/lib/wine/wineserver -w || true
 

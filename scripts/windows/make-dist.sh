@@ -7,7 +7,7 @@ build="$1" prefix="$2"
 dist="$build/dist"
 rm -rf "$dist"
 mkdir -p "$dist"
-for program in viewer/viewer.exe tools/model-info.exe tools/demo-scene.exe tools/render-scene.exe; do
+for program in viewer/viewer.exe player/player.exe tools/model-info.exe tools/demo-scene.exe tools/render-scene.exe; do
   [ -f "$build/$program" ] || continue
   x86_64-w64-mingw32-strip -o "$dist/$(basename "$program")" "$build/$program"
 done
@@ -45,6 +45,10 @@ viewer.exe
   (or press Alt+F4) to quit. Log.txt, written beside the models, says what was loaded, what was
   missing and why. The viewer needs OpenGL 3.3: where the graphics driver does not offer it, a
   message says so and the viewer ends; updating the graphics driver usually helps.
+
+player.exe [FILES...]
+  Plays models (PMD, PMX) dancing to their motions (VMD), with a camera motion and a song (WAV),
+  all named on its command line or dropped on its window. F1 shows its keys.
 
 demo-scene.exe
   Writes a demo scene of our own (character, dance, stage) at the paths above. Double-clicked, it

@@ -21,11 +21,23 @@ void Inherit(ModelData& model, int32_t bone, int32_t from, float ratio, uint16_t
 
 struct BoneCase {
   const char* what;
-  // Builds the skeleton and its frame-0 keys; returns the bone to check.
+  // Builds the skeleton and its keys; returns the bone to check.
   std::function<int32_t(ModelData&, MotionData&)> build;
   glm::vec3 position;
   glm::quat rotation;
+  float time = 0.0f;
 };
+
+// A root bone "twist" turning about X only.
+void FixedAxisBone(ModelData& m) {
+  PushBone(m, "twist", {0, 0, 0}, -1, BoneFlag::FixedAxis);
+  m.bones[0].fixedAxis = {1, 0, 0};
+}
+
+// A unit axis in the XY plane, `degrees` from +X.
+glm::vec3 AxisOffX(float degrees) {
+  return {std::cos(Degrees(degrees)), std::sin(Degrees(degrees)), 0};
+}
 
 int32_t InheritedRotation(ModelData& m, MotionData& motion, float ratio) {
   PushBone(m, "a", {0, 0, 0});
@@ -82,16 +94,33 @@ const BoneCase kCases[] = {
      },
      {1, 1, 2},
      glm::quat(1, 0, 0, 0)},
-    {"a fixed axis keeps only the turn about that axis",
+    {"a key off a fixed axis turns by its whole angle about the axis",
      [](ModelData& m, MotionData& motion) {
-       const int32_t b = PushBone(m, "twist", {0, 0, 0}, -1, BoneFlag::FixedAxis);
-       m.bones[b].fixedAxis = {1, 0, 0};
-       PushBoneKey(motion, "twist", 0, {}, Turn(60, {1, 1, 0}));
-       return b;
+       FixedAxisBone(m);
+       PushBoneKey(motion, "twist", 0, {}, Turn(50, AxisOffX(35)));
+       return 0;
      },
-     // The twist of (cos 30, sin 30 (1, 1, 0) / sqrt 2) about X: half angle atan(tan 30 / sqrt 2).
      {0, 0, 0},
-     glm::angleAxis(2.0f * std::atan(std::tan(Degrees(30)) / std::sqrt(2.0f)), glm::vec3(1, 0, 0))},
+     Turn(50, {1, 0, 0})},
+    {"a key whose axis points against the fixed axis turns the other way",
+     [](ModelData& m, MotionData& motion) {
+       FixedAxisBone(m);
+       PushBoneKey(motion, "twist", 0, {}, Turn(50, AxisOffX(145)));
+       return 0;
+     },
+     {0, 0, 0},
+     Turn(-50, {1, 0, 0})},
+    {"between keys off a fixed axis the turn eases between their whole angles",
+     [](ModelData& m, MotionData& motion) {
+       FixedAxisBone(m);
+       PushBoneKey(motion, "twist", 0, {}, Turn(50, AxisOffX(35)));
+       PushBoneKey(motion, "twist", 10, {},
+                   Turn(50, {std::cos(Degrees(35)), 0, std::sin(Degrees(35))}));
+       return 0;
+     },
+     {0, 0, 0},
+     Turn(50, {1, 0, 0}),
+     5.0f},
     {"deform layers run an inherit source's own inherit first",
      [](ModelData& m, MotionData& motion) {
        const int32_t a = PushBone(m, "a", {0, 0, 0});
@@ -133,7 +162,7 @@ TEST(BoneSolve, GivesHandComputedTransforms) {
     MotionData motion;
     const int32_t bone = c.build(model, motion);
     Animated a(model, motion);
-    const Pose& pose = a.At(0.0f);
+    const Pose& pose = a.At(c.time);
     EXPECT_TRUE(Near(PositionOf(pose, bone), c.position)) << c.what;
     EXPECT_TRUE(SameRotation(RotationOf(pose, bone), c.rotation)) << c.what;
     // Skinning matrices undo the bind position: the bone's own head lands on its global position.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/matrix_access.hpp>
 
 #include "anim/camera_motion.h"
@@ -109,8 +110,52 @@ INSTANTIATE_TEST_SUITE_P(
         // Rx(-pi/2) turns +Z into +Y: looking up from below.
         PlacementCase{"PitchQuarterTurn", {kPi / 2, 0, 0}, {0, -45, 0}, {0, 1, 0}, {0, 0, -1}},
         // Roll turns only the up direction: Rz(-pi/2) turns +Y into +X.
-        PlacementCase{"RollQuarterTurn", {0, 0, kPi / 2}, {0, 0, -45}, {0, 0, 1}, {1, 0, 0}}),
+        PlacementCase{"RollQuarterTurn", {0, 0, kPi / 2}, {0, 0, -45}, {0, 0, 1}, {1, 0, 0}},
+        // Rolled first: the pitch still looks up, and the up of the pitch alone, (0, 0, -1), is
+        // turned by -pi/2 about the view direction +Y into +X.
+        PlacementCase{
+            "PitchAndRollQuarterTurns", {kPi / 2, 0, kPi / 2}, {0, -45, 0}, {0, 1, 0}, {1, 0, 0}},
+        // Then the yaw turns both about +Y: +X into +Z.
+        PlacementCase{"AllThreeQuarterTurns",
+                      {kPi / 2, kPi / 2, kPi / 2},
+                      {0, -45, 0},
+                      {0, 1, 0},
+                      {0, 0, 1}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct RollCase {
+  const char* name;
+  glm::vec3 rotation;  // radians; z is the roll
+};
+
+void PrintTo(const RollCase& c, std::ostream* os) { *os << c.name; }
+
+class CameraRoll : public ::testing::TestWithParam<RollCase> {};
+
+// Roll turns the picture about the view direction: the eye and the view direction are those of
+// the same key without roll, and the up and right axes turn by -roll about the view direction.
+TEST_P(CameraRoll, TurnsOnlyThePictureAboutTheViewDirection) {
+  CameraPose rolled;
+  rolled.target = {3, 12, -4};
+  rolled.rotation = GetParam().rotation;
+  CameraPose unrolled = rolled;
+  unrolled.rotation.z = 0.0f;
+  const glm::mat3 axes = CameraPoseAxes(rolled);
+  const glm::mat3 unrolledAxes = CameraPoseAxes(unrolled);
+  ExpectNear(CameraPoseEye(unrolled), CameraPoseEye(rolled), "eye");
+  ExpectNear(unrolledAxes[2], axes[2], "forward");
+  const glm::mat3 roll = glm::mat3(glm::rotate(glm::mat4(1.0f), -rolled.rotation.z, axes[2]));
+  ExpectNear(roll * unrolledAxes[1], axes[1], "up");
+  ExpectNear(roll * unrolledAxes[0], axes[0], "right");
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, CameraRoll,
+                         ::testing::Values(RollCase{"PitchAndRoll", {0.3f, 0.0f, 0.5f}},
+                                           RollCase{"SteepPitchAndBackwardRoll",
+                                                    {-1.1f, 0.0f, -0.8f}},
+                                           RollCase{"AllThree", {-0.6f, 1.2f, -0.8f}},
+                                           RollCase{"AllThreeLarge", {0.9f, -2.5f, 2.0f}}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(CameraProjection, OrthographicShowsThePerspectiveHeightAtTheTarget) {
   CameraPose pose;

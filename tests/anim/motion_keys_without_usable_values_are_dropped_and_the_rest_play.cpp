@@ -75,7 +75,7 @@ TEST(MotionWithBadKeys, PlaysItsGoodKeysWithTheCharacterDrawn) {
   float cleanTime = 0.0f;
   float damagedTime = 0.0f;
   const std::vector<PixelImage> expected = Pictures(model, clean, cleanTime);
-  if (expected.empty() && !HasFailure()) GTEST_SKIP() << "no headless rendering here";
+  ASSERT_FALSE(expected.empty()) << "no headless rendering here";
   const std::vector<PixelImage> actual = Pictures(model, damaged, damagedTime);
   ASSERT_EQ(actual.size(), expected.size());
   EXPECT_EQ(damagedTime, cleanTime);

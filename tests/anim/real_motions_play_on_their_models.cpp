@@ -7,8 +7,8 @@
 #include <iterator>
 #include <optional>
 
-#include "anim/cpu_skinning.h"
 #include "anim_fixtures.h"
+#include "common/skinned_model.h"
 #include "common/test_models.h"
 #include "formats/readers.h"
 
@@ -60,10 +60,10 @@ bool Finite(const glm::mat4& m) {
   return true;
 }
 
-#define LOAD_OR_SKIP(var, loader, file)         \
+#define LOAD_OR_FAIL(var, loader, file)         \
   std::string var##_failure;                    \
   const auto var = loader(file, var##_failure); \
-  if (!var) GTEST_SKIP() << "cannot read yet: " << var##_failure
+  ASSERT_TRUE(var) << "cannot read: " << var##_failure
 
 TEST(RealMotions, EveryMotionPlaysWithFiniteMatricesAtEveryFrame) {
   REQUIRE_MODELS(dir);
@@ -73,9 +73,9 @@ TEST(RealMotions, EveryMotionPlaysWithFiniteMatricesAtEveryFrame) {
       {dir / "mei" / "mei.pmd", dir / "motions"},
   };
   for (const auto& [modelFile, motionFolder] : sets) {
-    LOAD_OR_SKIP(model, LoadModel, modelFile);
+    LOAD_OR_FAIL(model, LoadModel, modelFile);
     for (const fs::path& file : VmdsIn(motionFolder)) {
-      LOAD_OR_SKIP(motion, LoadMotion, file);
+      LOAD_OR_FAIL(motion, LoadMotion, file);
       ModelAnimator animator(model);
       const auto clip = BindMotion(*model, motion);
       const int slot = animator.Attach(clip);
@@ -105,8 +105,8 @@ int32_t BoneNamed(const ModelData& model, const std::string& name) {
 
 TEST(RealMotions, MeisFeetStayOnTheirIkGoalsWhereverTheyAreReachable) {
   REQUIRE_MODELS(dir);
-  LOAD_OR_SKIP(model, LoadModel, dir / "mei" / "mei.pmd");
-  LOAD_OR_SKIP(motion, LoadMotion, dir / "mei" / "motion" / "mei_greeting.vmd");
+  LOAD_OR_FAIL(model, LoadModel, dir / "mei" / "mei.pmd");
+  LOAD_OR_FAIL(motion, LoadMotion, dir / "mei" / "motion" / "mei_greeting.vmd");
   ModelAnimator animator(model);
   const auto clip = BindMotion(*model, motion);
   const int slot = animator.Attach(clip);
@@ -142,8 +142,8 @@ TEST(RealMotions, MeisFeetStayOnTheirIkGoalsWhereverTheyAreReachable) {
 
 TEST(RealMotions, GenesFaceMorphsMoveTheMouthIn02Laugh) {
   REQUIRE_MODELS(dir);
-  LOAD_OR_SKIP(model, LoadModel, dir / "gene_light" / "Gene_light.pmx");
-  LOAD_OR_SKIP(motion, LoadMotion, dir / "gene_light" / "motion" / "02_laugh.vmd");
+  LOAD_OR_FAIL(model, LoadModel, dir / "gene_light" / "Gene_light.pmx");
+  LOAD_OR_FAIL(motion, LoadMotion, dir / "gene_light" / "motion" / "02_laugh.vmd");
   ModelAnimator animator(model);
   const int slot = animator.Attach(BindMotion(*model, motion));
   const MorphLayout& layout = animator.Layout();
@@ -154,14 +154,13 @@ TEST(RealMotions, GenesFaceMorphsMoveTheMouthIn02Laugh) {
     for (const VertexMorphOffset& o : m.vertexOffsets) mouth.push_back(o.vertex);
   }
   ASSERT_FALSE(mouth.empty());
-  std::vector<SkinnedVertex> skinned, unmorphed;
   float largest = 0.0f;
   for (float t = 0.0f; t <= animator.TotalTime(slot); t += 5.0f) {
     animator.SetTime(slot, t);
     Pose pose = animator.CurrentPose();
-    SkinModel(*model, layout, pose, skinned);
+    const std::vector<SkinnedGpuVertex> skinned = SkinnedModel(*model, layout, pose);
     std::fill(pose.positionDeltas.begin(), pose.positionDeltas.end(), glm::vec4(0.0f));
-    SkinModel(*model, layout, pose, unmorphed);
+    const std::vector<SkinnedGpuVertex> unmorphed = SkinnedModel(*model, layout, pose);
     for (uint32_t v : mouth) {
       largest = std::max(largest, glm::length(skinned[v].position - unmorphed[v].position));
     }

@@ -50,7 +50,7 @@ class RunningLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto models = gamelib::testing::ModelsDir();
-    ASSERT_TRUE(models) << "GAMELIB_MODELS is not set to the models folder";
+    if (!models) END_TEST_FOR_WANT_OF("GAMELIB_MODELS is not set to the models folder");
     root_ = folder_.Path();
     const fs::path mei = *models / "mei";
     fs::create_directories(root_ / "mei");
@@ -60,10 +60,11 @@ class RunningLibrary : public ::testing::Test {
       if (entry.is_regular_file())
         fs::copy_file(entry.path(), root_ / "mei" / entry.path().filename());
     }
+    // Motions beside a model are read only from beneath its folder: they are copies.
     using gamelib::testing::PlaceFile;
-    PlaceFile(mei / "motion" / "mei_greeting.vmd", root_ / "mei" / "mei000.vmd");
+    fs::copy_file(mei / "motion" / "mei_greeting.vmd", root_ / "mei" / "mei000.vmd");
     PlaceFile(mei / "mei.pmd", root_ / "later" / "mei.pmd");
-    PlaceFile(mei / "motion" / "mei_wait.vmd", root_ / "later" / "mei001.vmd");
+    fs::copy_file(mei / "motion" / "mei_wait.vmd", root_ / "later" / "mei001.vmd");
     PlaceFile(*models / "tatami_room" / "tatami_room.pmd", root_ / "room.pmx");
     previous_ = fs::current_path();
     gamelib::testing::StartLibraryIn(root_);
@@ -181,7 +182,7 @@ TEST_F(RunningLibrary, ModelsLoadedBeforeTheWindowModeChangeAreStillDrawnAfterIt
   ASSERT_GE(model, 0);
   ASSERT_EQ(SelectDrawTarget(kDrawTargetBackBuffer), 0);
   const size_t before = LitPixels(DrawAndReadMiddle(model));
-  if (before == 0) GTEST_SKIP() << "nothing drawn: no renderer in this build";
+  ASSERT_GT(before, 0u) << "nothing drawn";
   EXPECT_EQ(LitPixels(DrawAndReadMiddle(-1)), 0u) << "a bad handle draws nothing";
   ASSERT_EQ(ChangeWindowMode(1), 0);
   ASSERT_EQ(SelectDrawTarget(kDrawTargetBackBuffer), 0);
@@ -194,7 +195,7 @@ TEST_F(RunningLibrary, ModelsKeepNoDecodedPixelsAndReadTheirTexturesAgainWhenGra
   ASSERT_GE(model, 0);
   ASSERT_EQ(SelectDrawTarget(kDrawTargetBackBuffer), 0);
   const std::vector<uint8_t> before = DrawAndReadMiddle(model);
-  if (LitPixels(before) == 0) GTEST_SKIP() << "nothing drawn: no renderer in this build";
+  ASSERT_GT(LitPixels(before), 0u) << "nothing drawn";
   gamelib::LibraryState& library = gamelib::Library();
   const gamelib::ModelAsset& asset = *library.models.Find(model)->asset;
   const auto expectNoPixels = [&] {

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace gamelib::testing {
 
 void PlaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -22,13 +26,12 @@ void SetEnvironment(const std::string& name, const std::string& value) {
 
 void StartLibraryIn(const std::filesystem::path& folder) {
   std::filesystem::current_path(folder);
-#ifdef _WIN32
-  // The lock lives in the temporary folder.
-  SetEnvironment("TMP", folder.string());
-  SetEnvironment("TEMP", folder.string());
-#else
+#ifndef _WIN32
   SetEnvironment("SDL_VIDEODRIVER", "offscreen");
-  SetEnvironment("XDG_RUNTIME_DIR", folder.string());
+  // A display of this process's own, so that test programs running side by side do not meet
+  // each other's one-copy lock. Windows has one lock for its one desktop: the tests that start
+  // the library there take turns (tests/CMakeLists.txt).
+  SetEnvironment("DISPLAY", "test-" + std::to_string(getpid()));
 #endif
 }
 

@@ -17,8 +17,9 @@ void PlaceFile(const std::filesystem::path& from, const std::filesystem::path& t
 void SetEnvironment(const std::string& name, const std::string& value);
 
 // Prepares the library's start in `folder`: it becomes the current folder (for the log and the
-// models' relative paths) and holds the one-copy lock, so tests running at once do not meet; the
-// video is SDL's offscreen driver where there is one (Linux), else the system's own.
+// models' relative paths); where the one-copy lock is per display (Linux) the process gets a
+// display of its own, so tests running at once do not meet; the video is SDL's offscreen driver
+// where there is one (Linux), else the system's own.
 void StartLibraryIn(const std::filesystem::path& folder);
 
 }  // namespace gamelib::testing

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "anim/model_animator.h"
+#include "chain_fixture.h"
 #include "common/fixtures.h"
+#include "common/repeated_motion.h"
 #include "common/scene_pictures.h"
 #include "common/test_models.h"
 #include "formats/readers.h"
@@ -24,14 +26,9 @@ const std::filesystem::path kLaugh = "gene_light/motion/02_laugh.vmd";
 // Out of order: a jump far ahead first, back to the start, frames between samples, the last
 // frame, and the start again as after a wrap.
 const float kTimes[] = {280.4f, 0.0f, 0.4f, 150.8f, 12.0f, 299.6f, 300.0f, 0.0f, 77.2f};
-
-std::shared_ptr<const MotionClip> Clip(const std::filesystem::path& models,
-                                       const std::shared_ptr<const ModelData>& model) {
-  auto motion = std::make_shared<MotionData>();
-  ReadError error;
-  EXPECT_TRUE(ReadVmd(ReadFileBytes(models / kLaugh), *motion, error)) << error.Describe();
-  return BindMotion(*model, motion);
-}
+// The same for a ten-minute motion, whose first jump is to frame kJump.
+constexpr uint32_t kJump = 15000;
+const float kLongTimes[] = {15000.4f, 0.0f, 0.4f, 9000.8f, 12.0f, 17999.6f, 18000.0f, 0.0f, 77.2f};
 
 std::shared_ptr<const MotionClip> WithPhysics(const std::shared_ptr<const MotionClip>& bound,
                                               std::shared_ptr<const BakedPhysics> physics) {
@@ -45,9 +42,8 @@ struct TwoBakes {
   std::shared_ptr<const MotionClip> finished, running;
 };
 
-TwoBakes Bake(const std::filesystem::path& models, const std::shared_ptr<const ModelData>& model,
-              BakeScheduler& bakes) {
-  const std::shared_ptr<const MotionClip> bound = Clip(models, model);
+TwoBakes Bake(const std::shared_ptr<const MotionClip>& bound,
+              const std::shared_ptr<const ModelData>& model, BakeScheduler& bakes) {
   std::string failure;
   TwoBakes result;
   result.finished = WithPhysics(bound, BakePhysics(model, bound, failure));
@@ -58,18 +54,13 @@ TwoBakes Bake(const std::filesystem::path& models, const std::shared_ptr<const M
   return result;
 }
 
-std::shared_ptr<ModelData> Gene(const std::filesystem::path& models) {
-  auto model = std::make_shared<ModelData>();
-  ReadError error;
-  EXPECT_TRUE(ReadModel(ReadFileBytes(models / kGene), *model, error)) << error.Describe();
-  return model;
-}
-
 TEST(ABakeAheadOfThePlayHead, PosesEveryBoneAsTheFinishedBakeDoesAtEveryTimeAskedFor) {
-  REQUIRE_MODELS(models);
-  const std::shared_ptr<ModelData> model = Gene(models);
+  // The chain swaying for ten minutes, so that the bake is still running at the jump.
+  const std::shared_ptr<ModelData> model = HangingChainModel(0.5f, 0.5f);
+  const auto clip = BindMotion(
+      *model, std::make_shared<MotionData>(RepeatedMotion(*SwayingClip(*model)->motion, 150)));
   BakeScheduler bakes(1);
-  const TwoBakes two = Bake(models, model, bakes);
+  const TwoBakes two = Bake(clip, model, bakes);
   ASSERT_TRUE(two.finished->physics && two.running);
   const BakedPhysics& running = *two.running->physics;
   ASSERT_EQ(running.sampleCount, two.finished->physics->sampleCount);
@@ -78,14 +69,14 @@ TEST(ABakeAheadOfThePlayHead, PosesEveryBoneAsTheFinishedBakeDoesAtEveryTimeAske
   ASSERT_TRUE(running.progress.WaitFor(0));
   std::string failure;
   const std::shared_ptr<const BakedPhysics> other =
-      bakes.Submit(PhysicsBake::Prepare(model, Clip(models, model), failure));
+      bakes.Submit(PhysicsBake::Prepare(model, clip, failure));
   ASSERT_TRUE(other->progress.WaitFor(0));
 
   ModelAnimator finished(model), ahead(model);
   const int finishedSlot = finished.Attach(two.finished);
   const int aheadSlot = ahead.Attach(two.running);
   const uint32_t readyBeforeTheJump = running.progress.Ready();
-  for (const float time : kTimes) {
+  for (const float time : kLongTimes) {
     SCOPED_TRACE(time);
     ASSERT_TRUE(finished.SetTime(finishedSlot, time));
     ASSERT_TRUE(ahead.SetTime(aheadSlot, time));
@@ -96,14 +87,14 @@ TEST(ABakeAheadOfThePlayHead, PosesEveryBoneAsTheFinishedBakeDoesAtEveryTimeAske
         << "the poses differ";
   }
   EXPECT_LT(readyBeforeTheJump, running.sampleCount) << "the bake was not running ahead";
-  EXPECT_GT(running.progress.Ready(), 281u) << "the jump waited for its frame";
+  EXPECT_GT(running.progress.Ready(), kJump) << "the jump waited for its frame";
 }
 
 TEST(ABakeAheadOfThePlayHead, DrawsTheSamePicturesAsTheFinishedBake) {
   REQUIRE_MODELS(models);
   std::string why;
   const std::unique_ptr<ScenePictures> scene = ScenePictures::Create(why);
-  if (!scene) GTEST_SKIP() << why;
+  ASSERT_TRUE(scene) << why;
   std::string error;
   ASSERT_TRUE(scene->LoadStage(models / "tatami_room" / "tatami_room.pmd", error)) << error;
   ASSERT_TRUE(scene->LoadCharacter(models / kGene, models / kLaugh, error)) << error;

@@ -21,7 +21,7 @@ TEST(PictureAtTimeZero, IsTheSameBeforeTheFirstWrapAndAfterEachLaterOne) {
   REQUIRE_MODELS(models);
   std::string why;
   const std::unique_ptr<ScenePictures> scene = ScenePictures::Create(why);
-  if (!scene) GTEST_SKIP() << why;
+  ASSERT_TRUE(scene) << why;
   std::string error;
   ASSERT_TRUE(scene->LoadStage(models / "tatami_room" / "tatami_room.pmd", error)) << error;
   const std::filesystem::path gene = models / "gene_light";

@@ -59,8 +59,8 @@ TEST_P(RealModel, PhysicsBonesStayNearTheirParentsAndHairAndCloakMove) {
   const RealCase& c = GetParam();
   auto model = std::make_shared<ModelData>();
   ReadError error;
-  if (!ReadModel(FileBytes(dir / c.model), *model, error))
-    GTEST_SKIP() << "the model does not load yet: " << (dir / c.model);
+  ASSERT_TRUE(ReadModel(FileBytes(dir / c.model), *model, error))
+      << (dir / c.model) << ": " << error.Describe();
 
   std::vector<std::filesystem::path> motions;
   for (const auto& folder : c.motionFolders)

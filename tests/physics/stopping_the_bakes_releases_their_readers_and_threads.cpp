@@ -5,25 +5,18 @@
 #include <future>
 #include <string>
 
-#include "common/fixtures.h"
+#include "chain_fixture.h"
 #include "common/process_threads.h"
 #include "common/repeated_motion.h"
-#include "common/test_models.h"
-#include "formats/readers.h"
 #include "physics/bake_scheduler.h"
 
 namespace gamelib::testing {
 namespace {
 
 TEST(StoppingTheBakes, EndsTheWorkersAndReleasesAReaderWaitingForAFrame) {
-  REQUIRE_MODELS(models);
-  auto model = std::make_shared<ModelData>();
-  auto real = std::make_shared<MotionData>();
-  ReadError error;
-  ASSERT_TRUE(ReadModel(ReadFileBytes(models / "gene_light/Gene_light.pmx"), *model, error));
-  ASSERT_TRUE(ReadVmd(ReadFileBytes(models / "gene_light/motion/22_apology.vmd"), *real, error));
-  const auto clip =
-      BindMotion(*model, std::make_shared<MotionData>(RepeatedMotion(*real, 24)));  // 4 minutes
+  const std::shared_ptr<ModelData> model = HangingChainModel(0.5f, 0.5f);
+  const auto clip = BindMotion(  // half an hour of swaying
+      *model, std::make_shared<MotionData>(RepeatedMotion(*SwayingClip(*model)->motion, 450)));
 
   const size_t threadsBefore = SettledThreadCount();
   std::vector<std::shared_ptr<const BakedPhysics>> records;

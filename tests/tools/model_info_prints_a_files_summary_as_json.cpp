@@ -134,7 +134,7 @@ TEST(ModelInfo, ListsTheMotionsBesideAModelAndTheTexturesItLacks) {
   folder.Write("m000_walk.vmd", testing::ReadFileBytes(models / "motions/walk.vmd"));
   folder.Write("m001.vmd", testing::ReadFileBytes(models / "motions/onehandwave.vmd"));
   const testing::Json summary = Summary(model);
-  if (!summary.Has("motions")) return;
+  ASSERT_TRUE(summary.Has("motions"));
   EXPECT_EQ(Strings(summary["motions"]), (std::vector<std::string>{"m000_walk.vmd", "m001.vmd"}));
   EXPECT_EQ(summary["missingTextures"].AsArray().size(), 16u);  // none was copied
 }
@@ -146,7 +146,7 @@ TEST(ModelInfo, EscapesNamesAndNamesTheOldMotionHeader) {
   // A file name that is not UTF-8 comes out as valid JSON all the same.
   const fs::path file = folder.Write("odd\xFF.pmx", WritePmx(model));
   const testing::Json summary = Summary(file);
-  if (!summary.Has("name")) return;
+  ASSERT_TRUE(summary.Has("name"));
   EXPECT_EQ(summary["name"].AsString(), model.name);
   // Linux keeps the name's bytes, shown with U+FFFD for the bad one; Windows names are UTF-16,
   // in which the byte was a character of the system code page.
@@ -158,7 +158,7 @@ TEST(ModelInfo, EscapesNamesAndNamesTheOldMotionHeader) {
   motion.oldHeader = true;
   testing::AddBoneKey(motion, "センター", 7);
   const testing::Json old = Summary(folder.Write("old.vmd", WriteVmd(motion)));
-  if (!old.Has("header")) return;
+  ASSERT_TRUE(old.Has("header"));
   EXPECT_EQ(old["header"].AsString(), "Vocaloid Motion Data file");
   EXPECT_EQ(old["totalFrames"].AsNumber(), 7);
 }

@@ -1,5 +1,6 @@
 // render-scene with a camera motion: a 10 x 10 test card seen from where the camera keys put the
-// eye, eased between keys, cut between keys one frame apart.
+// eye, eased between keys, cut between keys one frame apart; a rolled camera turns the picture
+// about its centre.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,7 +73,7 @@ TEST(RenderSceneCamera, MovesTheViewAsItsKeysSay) {
   const ProgramRun run = RunRenderScene({"--character", character.string(), "--stage",
                                          stage.string(), "--camera", cameraFile.string(), "--fps",
                                          "60", "--to", "31.5", "--output", output.string()});
-  if (run.exitCode == 5) GTEST_SKIP() << run.err;
+  ASSERT_NE(run.exitCode, 5) << "no headless OpenGL: " << run.err;
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<fs::path> frames = FrameFiles(output);
   ASSERT_EQ(frames.size(), 63u);
@@ -98,6 +99,89 @@ TEST(RenderSceneCamera, MovesTheViewAsItsKeysSay) {
     EXPECT_NEAR(span.first, first, 2.0) << c.what;
     EXPECT_NEAR(span.count, end - first, 3.0) << c.what;
   }
+}
+
+// A square card `size` wide centred on `centre`, turned by `turn` from facing -Z.
+ModelData TurnedCard(glm::vec3 centre, float size, const glm::mat3& turn) {
+  ModelData model = Card(ModelFormat::Pmx, 1.0f, 0.0f);
+  for (Vertex& vertex : model.vertices) {
+    vertex.position = centre + turn * ((vertex.position - glm::vec3(0, 0.5f, 0)) * size);
+    vertex.normal = turn * vertex.normal;
+  }
+  return model;
+}
+
+struct LitArea {
+  double centreX = 0.0, centreY = 0.0;
+  size_t pixels = 0;
+};
+
+LitArea LitPixels(const PixelImage& picture) {
+  LitArea area;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* pixel =
+          &picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) +
+                         static_cast<size_t>(x)) *
+                        4];
+      if (pixel[0] + pixel[1] + pixel[2] < 60) continue;
+      area.centreX += x + 0.5;
+      area.centreY += y + 0.5;
+      ++area.pixels;
+    }
+  }
+  if (area.pixels > 0) {
+    area.centreX /= static_cast<double>(area.pixels);
+    area.centreY /= static_cast<double>(area.pixels);
+  }
+  return area;
+}
+
+TEST(RenderSceneCamera, RollTurnsThePictureAboutWhereTheCameraLooks) {
+  const float pitch = 0.35f, roll = 0.6f;
+  CameraKey unrolled = Key(0, 0.0f, -45.0f);
+  unrolled.rotation = {pitch, 0.0f, 0.0f};
+  CameraKey rolled = unrolled;
+  rolled.frame = 1;
+  rolled.rotation.z = roll;
+  // The card faces the camera 20 units past the target along the pitched view direction, so
+  // that its centre is where the picture's centre shows it as long as that direction holds.
+  const glm::vec3 forward(0.0f, std::sin(pitch), std::cos(pitch));
+  const glm::mat3 facing(glm::vec3(1, 0, 0), glm::vec3(0, std::cos(pitch), -std::sin(pitch)),
+                         forward);
+  const TempDir scratch;
+  const fs::path stage = scratch.Write(
+      "card.pmx", ModelBytes(TurnedCard(unrolled.target + 20.0f * forward, 6.0f, facing)));
+  const fs::path character =
+      scratch.Write("far.pmd", ModelBytes(Card(ModelFormat::Pmd, 1.0f, 1000.0f)));
+  MotionData camera;
+  camera.cameraKeys = {unrolled, rolled};  // one frame apart: a cut
+  camera.totalFrames = 1;
+  const fs::path cameraFile = scratch.Write("camera.vmd", MotionBytes(camera));
+  const fs::path output = scratch.Path() / "frames";
+  const ProgramRun run =
+      RunRenderScene({"--character", character.string(), "--stage", stage.string(), "--camera",
+                      cameraFile.string(), "--to", "2", "--output", output.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<fs::path> frames = FrameFiles(output);
+  ASSERT_EQ(frames.size(), 2u);
+
+  const PixelImage unrolledPicture = ReadPng(frames[0]);
+  const PixelImage rolledPicture = ReadPng(frames[1]);
+  const LitArea before = LitPixels(unrolledPicture);
+  const LitArea after = LitPixels(rolledPicture);
+  // The card, 6 units at 65, is about 83 pixels wide.
+  ASSERT_GT(before.pixels, 6000u);
+  for (const LitArea& area : {before, after}) {
+    EXPECT_NEAR(area.centreX, kWidth / 2.0, 1.0);
+    EXPECT_NEAR(area.centreY, kHeight / 2.0, 1.0);
+  }
+  // Seen from the same eye, the card keeps its size; turned by the roll, the middle row crosses
+  // it diagonally: 1 / cos(roll) times as wide.
+  EXPECT_NEAR(static_cast<double>(after.pixels), static_cast<double>(before.pixels),
+              0.03 * static_cast<double>(before.pixels));
+  EXPECT_NEAR(MiddleRow(rolledPicture).count,
+              MiddleRow(unrolledPicture).count / std::cos(static_cast<double>(roll)), 3.0);
 }
 
 }  // namespace

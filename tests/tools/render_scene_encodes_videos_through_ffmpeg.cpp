@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/fixtures.h"
+#include "common/test_models.h"
 #include "tools/render_scene_runs.h"
 
 extern char** environ;
@@ -65,7 +66,7 @@ void PrintTo(const VideoCase& c, std::ostream* os) { *os << c.name; }
 class RenderSceneVideo : public ::testing::TestWithParam<VideoCase> {};
 
 TEST_P(RenderSceneVideo, HasTheSizeRateFramesAndSoundAskedFor) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!HaveFfmpeg()) END_TEST_FOR_WANT_OF("ffmpeg is not installed");
   const VideoCase& c = GetParam();
   const TempDir scratch;
   WriteDemoScene(scratch.Path());
@@ -86,7 +87,7 @@ TEST_P(RenderSceneVideo, HasTheSizeRateFramesAndSoundAskedFor) {
     arguments.insert(arguments.end(), {"--audio", scratch.Write("tone.wav", ToneWav()).string()});
   }
   const ProgramRun run = RunRenderScene(arguments);
-  if (run.exitCode == 5) GTEST_SKIP() << run.err;
+  ASSERT_NE(run.exitCode, 5) << "no headless OpenGL: " << run.err;
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_FALSE(fs::exists(video.string() + ".part"));
   std::map<std::string, std::string> probe = ProbeStreams(video);
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Containers, RenderSceneVideo,
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(RenderSceneVideo, InterruptedLeavesAPlayableVideoOfTheFramesSoFar) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!HaveFfmpeg()) END_TEST_FOR_WANT_OF("ffmpeg is not installed");
   const TempDir scratch;
   WriteDemoScene(scratch.Path());
   const fs::path video = scratch.Path() / "dance.mp4";

@@ -54,7 +54,7 @@ void ExpectFinishedBakesPicture(const SceneFiles& files, uint32_t time,
 
 TEST(RenderSceneWhileTheBakeRuns, DrawsTheFinishedBakesPicturesAtTheStartAndFarAhead) {
   std::string why;
-  if (!ScenePictures::Create(why)) GTEST_SKIP() << why;
+  ASSERT_TRUE(ScenePictures::Create(why)) << why;
   const TempDir dance;
   WriteDemoScene(dance.Path());
   const std::shared_ptr<const MotionData> once =
@@ -72,7 +72,7 @@ TEST(RenderSceneWhileTheBakeRuns, DrawsTheFinishedBakesPicturesAtTheStartAndFarA
 
 TEST(RenderSceneWhileTheBakeRuns, DrawsAMotionWhoseBakeDivergesWithoutPhysics) {
   std::string why;
-  if (!ScenePictures::Create(why)) GTEST_SKIP() << why;
+  ASSERT_TRUE(ScenePictures::Create(why)) << why;
   // The body thrown far away for one frame half-way: the tails' simulation blows up there, so
   // the whole motion goes without physics, the frames drawn before included.
   MotionData motion;

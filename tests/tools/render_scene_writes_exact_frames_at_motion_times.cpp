@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 TEST(RenderSceneFrames, AreTheScenesPicturesAtExactMotionTimes) {
   std::string why;
   std::unique_ptr<ScenePictures> pictures = ScenePictures::Create(why);
-  if (!pictures) GTEST_SKIP() << why;
+  ASSERT_TRUE(pictures) << why;
   const TempDir scratch;
   const fs::path scene = scratch.Path() / "scene";
   WriteDemoScene(scene);
@@ -59,7 +59,7 @@ TEST(RenderSceneFrames, CoverOneLoopOfTheMotionByDefault) {
   const fs::path output = scratch.Path() / "frames";
   const ProgramRun run = RunRenderScene(
       {scratch.Path().string(), "--output", output.string(), "--size", "64x48", "--fps", "15"});
-  if (run.exitCode == 5) GTEST_SKIP() << run.err;
+  ASSERT_NE(run.exitCode, 5) << "no headless OpenGL: " << run.err;
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // The dance is 120 frames long: 4 seconds at 15 frames per second.
   const std::vector<fs::path> frames = FrameFiles(output);

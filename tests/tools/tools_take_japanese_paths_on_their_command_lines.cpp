@@ -33,12 +33,11 @@ TEST(ToolCommandLines, ModelInfoReadsAModelAndAMotionAtJapanesePaths) {
   const fs::path dance = folder.Write(PathFromUtf8("モーション/ダンス.vmd"), WriteVmd(motion));
 
   const Json summary = Output(testing::RunModelInfo({Utf8FromPath(model)}));
-  if (summary.Has("file")) {
-    EXPECT_NE(summary["file"].AsString().find("那珂ver1.0.1.pmx"), std::string::npos);
-  }
+  ASSERT_TRUE(summary.Has("file"));
+  EXPECT_NE(summary["file"].AsString().find("那珂ver1.0.1.pmx"), std::string::npos);
   const Json poses = Output(
       testing::RunModelInfo({Utf8FromPath(model), "--motion", Utf8FromPath(dance), "--at", "10"}));
-  if (!poses.Has("poses")) return;
+  ASSERT_TRUE(poses.Has("poses"));
   const Json& centre = poses["poses"].AsArray().at(0)["bones"].AsArray().at(0);
   EXPECT_EQ(centre["name"].AsString(), "センター");
   EXPECT_EQ(centre["position"].AsArray().at(1).AsNumber(), 1.0);

@@ -35,15 +35,15 @@ void AssembleScene(const fs::path& models, const fs::path& scene, bool withChara
   const fs::path character = scene / u8"那珂ver1.01";
   CopyFolderContents(models / "mei", character);
   fs::rename(character / "mei.pmd", character / u8"那珂ver1.0.1.pmd");
-  fs::create_symlink(models / "mei" / "motion" / "mei_greeting.vmd",
-                     character / u8"那珂ver1.0.1000_greeting.vmd");
+  fs::copy_file(models / "mei" / "motion" / "mei_greeting.vmd",
+                character / u8"那珂ver1.0.1000_greeting.vmd");
 }
 
 class ViewerInARealWindow : public ViewerSessionTest {
  protected:
   void SetUp() override {
     const auto models = ModelsDir();
-    ASSERT_TRUE(models) << "GAMELIB_MODELS is not set to the models folder";
+    if (!models) END_TEST_FOR_WANT_OF("GAMELIB_MODELS is not set to the models folder");
     models_ = *models;
     ViewerSessionTest::SetUp();
   }
@@ -117,7 +117,7 @@ TEST_F(ViewerInARealWindow, ShowsTheCharacterStandingOnTheStageAndTheStageAloneW
   WaitForFrames(window, 3);
   const Picture picture = display_->Capture(window);
   Keep("scene.png", picture);
-  if (NoRenderer(scene)) GTEST_SKIP() << "the log says there is no renderer yet";
+  ASSERT_FALSE(NoRenderer(scene)) << "the log says there is no renderer";
 
   EXPECT_GT(LitShare(stage), 0.3) << "the stage fills most of the picture";
   const Silhouette character = FindCharacter(picture, stage);
@@ -136,7 +136,7 @@ TEST_F(ViewerInARealWindow, HoldingRightMovesTheCharacterRightAndUpWithLeftMoves
   const Window window = WaitForWindow(*viewer);
   ASSERT_NE(window, 0u);
   WaitForFrames(window, 3);
-  if (NoRenderer(scene)) GTEST_SKIP() << "the log says there is no renderer yet";
+  ASSERT_FALSE(NoRenderer(scene)) << "the log says there is no renderer";
   const Silhouette before = FindCharacter(display_->Capture(window), stage);
   ASSERT_GT(before.pixels, 1000u);
 
@@ -200,7 +200,7 @@ TEST_F(ViewerInARealWindow, FocusElsewhereFreezesThePictureAndFocusBackResumesIt
   auto viewer = StartViewer(scene);
   const Window window = WaitForWindow(*viewer);
   ASSERT_NE(window, 0u);
-  if (NoRenderer(scene)) GTEST_SKIP() << "the log says there is no renderer yet";
+  ASSERT_FALSE(NoRenderer(scene)) << "the log says there is no renderer";
   ASSERT_TRUE(WaitForFrames(window, 3)) << "the picture does not change while the window is active";
 
   display_->OpenOtherWindow();

@@ -15,7 +15,7 @@ void ViewerSessionTest::SetUp() {
   std::string why;
   const char* windowManager = std::getenv("GAMELIB_E2E_WINDOW_MANAGER");
   display_ = XDisplay::Start(why, windowManager != nullptr ? windowManager : "");
-  if (!display_) GTEST_SKIP() << "no X server for the window: " << why;
+  ASSERT_NE(display_, nullptr) << "no X server for the window: " << why;
   char folder[] = "/tmp/viewer-e2e-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   root_ = folder;

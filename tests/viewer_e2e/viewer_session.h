@@ -16,11 +16,11 @@ namespace gamelib::testing {
 
 inline constexpr const char* kViewerCaption = "GameLib";
 
-// SetUp starts Xvfb (skipping the test when it cannot), with the window manager that
+// SetUp starts Xvfb (failing the test when it cannot), with the window manager that
 // GAMELIB_E2E_WINDOW_MANAGER names if set (Wine's windows need one to take the focus), and makes
 // a scratch folder; TearDown
 // removes it unless GAMELIB_E2E_KEEP is set. A derived SetUp that calls this one should return
-// when IsSkipped().
+// when HasFatalFailure().
 class ViewerSessionTest : public ::testing::Test {
  protected:
   void SetUp() override;

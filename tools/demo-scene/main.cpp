@@ -10,7 +10,8 @@
 
 #include "core/utf8_path.h"
 #include "demo_scene.h"
-#include "os/program_arguments.h"
+#include "gamelib/engine.h"
+#include "os/os.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -51,19 +52,7 @@ void Tell(bool failed, const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  // What is printed is UTF-8; the console is left with the code page it had.
-  const UINT consoleCodePage = GetConsoleOutputCP();
-  SetConsoleOutputCP(CP_UTF8);
-  struct RestoreCodePage {
-    UINT codePage;
-    ~RestoreCodePage() {
-      std::fflush(stdout);
-      std::fflush(stderr);
-      SetConsoleOutputCP(codePage);
-    }
-  } restore{consoleCodePage};
-#endif
+  const gamelib::engine::Utf8Console console;
   const std::vector<std::string> arguments = gamelib::ProgramArguments(argc, argv);
   if (arguments.size() > 2) {
     std::fprintf(stderr, "usage: demo-scene [OUTPUT_DIR]\n");

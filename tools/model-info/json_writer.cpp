@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/text.h"
+#include "gamelib/engine.h"
 
 namespace gamelib::tools {
 namespace {
@@ -111,7 +111,7 @@ void JsonWriter::NewLine() {
 
 void JsonWriter::AppendQuoted(std::string_view text) {
   text_ += '"';
-  for (const char c : SanitizeUtf8(text)) {
+  for (const char c : engine::ValidUtf8(text)) {
     switch (c) {
       case '"':
         text_ += "\\\"";

@@ -9,18 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/log.h"
-#include "core/utf8_path.h"
+#include "gamelib/engine.h"
 #include "json_writer.h"
-#include "os/program_arguments.h"
 #include "pose_json.h"
 #include "pose_source.h"
 #include "pose_times.h"
 #include "summary_json.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -65,10 +59,10 @@ int Fail(int exitCode, const std::string& error) {
 
 int PrintSummary(const Options& options) {
   // The library's own log lines would only repeat what the summary or the error says.
-  gamelib::SetLogToStderr(false);
+  gamelib::engine::LogToStandardError(false);
   gamelib::tools::JsonWriter json;
   std::string error;
-  if (!gamelib::tools::WriteFileSummary(gamelib::PathFromUtf8(options.file), json, error))
+  if (!gamelib::tools::WriteFileSummary(gamelib::engine::PathFromUtf8(options.file), json, error))
     return Fail(1, error);
   std::fputs(json.Text().c_str(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Fail(1, "cannot write the output");
@@ -81,16 +75,18 @@ int PrintPoses(const Options& options) {
   std::string error;
   const std::optional<TimeRequest> times = ParseTimeRequest(*options.at, error);
   if (!times) return Fail(2, error);
+  const gamelib::engine::Engine engine;
   PoseSource source;
   const bool physics = options.physics.value_or("on") == "on";
-  if (!LoadPoseSource(options.file, options.motion, physics, source, error)) {
+  if (!LoadPoseSource(engine, options.file, options.motion, physics, source, error)) {
     return Fail(1, error);
   }
-  const double totalFrames = source.clip ? source.clip->totalTime : 0.0;
-  if (!FitsMotion(*times, totalFrames, source.clip ? source.motionFile : "the rest pose", error)) {
+  const double totalFrames = source.actor->TotalFrames();
+  const bool moving = !source.motionFile.empty();
+  if (!FitsMotion(*times, totalFrames, moving ? source.motionFile : "the rest pose", error)) {
     return Fail(2, error);
   }
-  if (!WritePoses(source, *times, stdout, error)) return Fail(1, error);
+  WritePoses(source, *times, stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Fail(1, "cannot write the output");
   return 0;
 }
@@ -98,20 +94,8 @@ int PrintPoses(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  // What is printed is UTF-8; the console is left with the code page it had.
-  const UINT consoleCodePage = GetConsoleOutputCP();
-  SetConsoleOutputCP(CP_UTF8);
-  struct RestoreCodePage {
-    UINT codePage;
-    ~RestoreCodePage() {
-      std::fflush(stdout);
-      std::fflush(stderr);
-      SetConsoleOutputCP(codePage);
-    }
-  } restore{consoleCodePage};
-#endif
-  const std::optional<Options> options = ParseArguments(gamelib::ProgramArguments(argc, argv));
+  const gamelib::engine::Utf8Console console;
+  const std::optional<Options> options = ParseArguments(gamelib::engine::CommandLine(argc, argv));
   if (!options) {
     std::fputs(kUsage, stderr);
     return 2;

@@ -1,10 +1,9 @@
 // model-info MODEL --at ...: the posed skeleton and morph weights at each requested time, as one
-// JSON document. Poses come from the viewer's own animator, in model space (the file's left-handed
-// coordinates, the model unplaced at the origin).
+// JSON document. Poses come from the library's own animation, in model space (the file's
+// left-handed coordinates, the model unplaced at the origin).
 #pragma once
 
 #include <cstdio>
-#include <string>
 
 #include "pose_source.h"
 #include "pose_times.h"
@@ -12,7 +11,7 @@
 namespace gamelib::tools {
 
 // Writes pose after pose to `out`, so that a long list never has to be held whole. The times
-// must fit the motion (FitsMotion). False (with `error`) when the motion cannot be played.
-bool WritePoses(PoseSource& source, const TimeRequest& times, std::FILE* out, std::string& error);
+// must fit the motion (FitsMotion).
+void WritePoses(PoseSource& source, const TimeRequest& times, std::FILE* out);
 
 }  // namespace gamelib::tools

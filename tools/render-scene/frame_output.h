@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "render/headless_target.h"
+#include "gamelib/pixel_image.h"
 #include "render_options.h"
 
 namespace render_scene {

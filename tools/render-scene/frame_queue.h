@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/headless_target.h"
+#include "gamelib/pixel_image.h"
 
 namespace render_scene {
 

@@ -10,7 +10,7 @@
 
 #include "frame_output.h"
 #include "frame_range.h"
-#include "os/usable_cores.h"
+#include "gamelib/engine.h"
 #include "output_sizing.h"
 #include "parallel_renderer.h"
 #include "progress_report.h"
@@ -59,10 +59,10 @@ int Fail(int code, const std::string& error) {
 }
 
 // Two contexts keep the software renderer busy (see parallel_renderer.h); more only add memory.
-size_t RenderThreads() { return gamelib::UsableCores() >= 4 ? 2 : 1; }
+size_t RenderThreads() { return gamelib::engine::UsableCores() >= 4 ? 2 : 1; }
 
 double SceneFrames(const Scene& scene) {
-  if (scene.clip && scene.clip->totalTime > 0.0f) return scene.clip->totalTime;
+  if (scene.character->TotalFrames() > 0.0f) return scene.character->TotalFrames();
   return scene.cameraFrames;
 }
 
@@ -118,12 +118,12 @@ int Render(RenderOptions options) {
   if (options.audio && !CheckAudio(*options.audio, error)) return Fail(kInputError, error);
 
   // The bake's workers outlive the renderers, whose frames read its record while it fills.
-  gamelib::BakeScheduler bakes;
+  const gamelib::engine::Engine engine;
   // The GL contexts start while the models load and the bake starts.
   auto renderer =
       std::make_unique<ParallelRenderer>(options.width, options.height, RenderThreads());
   Scene scene;
-  if (!LoadScene(options, bakes, scene, error)) return Fail(kInputError, error);
+  if (!LoadScene(options, engine, scene, error)) return Fail(kInputError, error);
 
   FrameRange range;
   if (!ChooseFrames(options, SceneFrames(scene), range, error)) return Fail(kUsageError, error);

@@ -1,5 +1,6 @@
 #include "parallel_renderer.h"
 
+#include <cstdio>
 #include <system_error>
 
 #include "scene_renderer.h"
@@ -68,7 +69,13 @@ void ParallelRenderer::Run(Lane& lane, size_t index) {
       renderer && !stopping_ && scene_ != nullptr && renderer->Upload(*scene_, error);
   lane.uploaded.set_value(ready || !renderer ? std::string() : error);
   for (size_t k = index; ready && k < range_.count && !stopping_; k += lanes_.size()) {
-    if (!lane.Push(renderer->Render(range_.Time(k)), stopping_)) break;
+    std::optional<gamelib::PixelImage> frame = renderer->Render(range_.Time(k), error);
+    if (!frame) {
+      // The frames stop here; the caller says how many were written.
+      std::fprintf(stderr, "render-scene: frame %zu not drawn: %s\n", k, error.c_str());
+      break;
+    }
+    if (!lane.Push(std::move(*frame), stopping_)) break;
   }
   lane.Finish();
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "frame_range.h"
-#include "render/headless_target.h"
+#include "gamelib/pixel_image.h"
 #include "scene_loading.h"
 
 namespace render_scene {

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "frame_queue.h"
-#include "os/usable_cores.h"
+#include "gamelib/engine.h"
 #include "output_sizing.h"
 #include "png_file.h"
 
@@ -45,7 +46,7 @@ class PngFolderOutput final : public FrameOutput {
   }
 
  private:
-  static size_t WriterThreads() { return std::clamp<size_t>(gamelib::UsableCores(), 2, 9) - 1; }
+  static size_t WriterThreads() { return std::clamp<size_t>(gamelib::engine::UsableCores(), 2, 9) - 1; }
 
   fs::path folder_;
   bool madeFolder_;
@@ -53,7 +54,29 @@ class PngFolderOutput final : public FrameOutput {
   FrameQueue queue_;
 };
 
+bool IsFrameName(std::string_view name) {
+  constexpr std::string_view kPrefix = "frame-";
+  constexpr std::string_view kSuffix = ".png";
+  if (name.size() < kPrefix.size() + 6 + kSuffix.size() || !name.starts_with(kPrefix) ||
+      !name.ends_with(kSuffix)) {
+    return false;
+  }
+  const std::string_view digits =
+      name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
+
+std::optional<std::string> FrameFileIn(const fs::path& folder) {
+  std::error_code failure;
+  for (fs::directory_iterator it(folder, failure); !failure && it != fs::directory_iterator();
+       it.increment(failure)) {
+    std::string name = it->path().filename().string();
+    if (IsFrameName(name)) return name;
+  }
+  return std::nullopt;
+}
 
 std::unique_ptr<FrameOutput> OpenPngFolderOutput(const RenderOptions& options, std::string& error) {
   std::error_code failure;

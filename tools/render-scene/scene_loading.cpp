@@ -1,127 +1,110 @@
 #include "scene_loading.h"
 
-#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
 
-#include "api/model_loading.h"
-#include "assets/model_loader.h"
-#include "core/utf8_path.h"
-
 namespace render_scene {
 namespace fs = std::filesystem;
+namespace engine = gamelib::engine;
 namespace {
 
 // Where the viewer finds its scene, relative to the folder it runs in.
 constexpr const char* kCharacterPath = "那珂ver1.01/那珂ver1.0.1.pmd";
 constexpr const char* kStagePath = "かぼちゃステージ/カボチャステージ(空セット）.pmx";
 
-std::shared_ptr<const gamelib::MotionData> ReadMotion(const fs::path& file, std::string& error) {
-  std::string reason;
-  std::shared_ptr<const gamelib::MotionData> motion = gamelib::ReadMotionFile(file, reason);
-  if (!motion) error = file.string() + ": " + reason;
-  return motion;
-}
-
-// A motion fits a model when at least one of its bone or morph tracks drives something in it.
-bool Fits(const gamelib::MotionClip& clip) {
-  const auto bound = [](int32_t track) { return track >= 0; };
-  return std::any_of(clip.boneTrackOfBone.begin(), clip.boneTrackOfBone.end(), bound) ||
-         std::any_of(clip.morphTrackOfMorph.begin(), clip.morphTrackOfMorph.end(), bound);
-}
-
-// The character, its motion bound and its bake started while its textures decode.
+// The character playing its motion: the explicit one (read before the model, which is slower),
+// else the one beside the model.
 bool LoadCharacter(const fs::path& file, const std::optional<fs::path>& motionFile,
-                   gamelib::BakeScheduler& bakes, Scene& scene, std::string& error) {
-  std::shared_ptr<const gamelib::MotionData> motion;
-  if (motionFile && !(motion = ReadMotion(*motionFile, error))) return false;
-  gamelib::ModelAsset& asset = scene.character;
-  if (!gamelib::ReadModelAndMotions(file, asset, error)) return false;
-  if (!motionFile && !asset.motionFiles.empty()) {
-    scene.motionFile = asset.motionFiles.front();
-    if (!(motion = asset.motions.front())) {
-      error = scene.motionFile.string() + ": the motion beside the model cannot be read";
+                   const engine::Engine& engine, Scene& scene, std::string& error) {
+  std::optional<engine::Motion> motion;
+  if (motionFile) {
+    engine::Result<engine::Motion> read = engine::Motion::Load(*motionFile);
+    if (!read) {
+      error = read.Error();
       return false;
     }
-  } else if (motionFile) {
-    scene.motionFile = *motionFile;
+    motion = *read;
   }
-  if (!motion) {
-    gamelib::DecodeTextures(asset);
-    return true;
-  }
-  std::shared_ptr<const gamelib::MotionClip> bound = gamelib::BindMotion(*asset.model, motion);
-  if (!Fits(*bound)) {
-    error = scene.motionFile.string() + ": does not fit " + asset.file.string() +
-            ": none of its tracks names a bone or morph of the model";
+  const engine::Result<engine::Model> model = engine::Model::Load(file);
+  if (!model) {
+    error = model.Error();
     return false;
   }
-  std::future<std::shared_ptr<const gamelib::MotionClip>> baked =
-      std::async(std::launch::async, [model = asset.model, clip = std::move(bound), &bakes] {
-        return gamelib::WithBakedPhysics(model, clip, &bakes);
-      });
-  gamelib::DecodeTextures(asset);
-  scene.clip = baked.get();
-  return true;
+  if (!motion && model->MotionsBeside() > 0) {
+    engine::Result<engine::Motion> beside = model->MotionBeside(0);
+    if (!beside) {
+      error = beside.Error();
+      return false;
+    }
+    motion = *beside;
+  }
+  scene.character.emplace(engine, *model);
+  if (!motion) return true;
+  scene.motionFile = motion->Summary().file;
+  const engine::Status attached = scene.character->Attach(*motion);
+  if (!attached) error = attached.Error();
+  return attached.Ok();
 }
 
 bool LoadCamera(const fs::path& file, Scene& scene, std::string& error) {
-  std::shared_ptr<const gamelib::MotionData> motion = ReadMotion(file, error);
-  if (!motion) return false;
-  if (motion->cameraKeys.empty()) {
+  engine::Result<engine::Motion> motion = engine::Motion::Load(file);
+  if (!motion) {
+    error = motion.Error();
+    return false;
+  }
+  if (!motion->HasCamera()) {
     error = file.string() + ": has no camera keys";
     return false;
   }
-  scene.cameraKeys = motion->cameraKeys;
-  scene.cameraFrames = motion->cameraKeys.back().frame;
+  scene.cameraFrames = motion->LastCameraFrame();
+  scene.camera = *motion;
   return true;
 }
 
 }  // namespace
 
-bool LoadScene(const RenderOptions& options, gamelib::BakeScheduler& bakes, Scene& scene,
+bool LoadScene(const RenderOptions& options, const engine::Engine& engine, Scene& scene,
                std::string& error) {
   // Each file is checked before a slower one is loaded: the camera, then the models.
   if (options.camera && !LoadCamera(*options.camera, scene, error)) return false;
   const fs::path stageFile =
-      options.stage ? *options.stage : options.folder / gamelib::PathFromUtf8(kStagePath);
+      options.stage ? *options.stage : options.folder / engine::PathFromUtf8(kStagePath);
   const fs::path characterFile = options.character
                                      ? *options.character
-                                     : options.folder / gamelib::PathFromUtf8(kCharacterPath);
+                                     : options.folder / engine::PathFromUtf8(kCharacterPath);
 
-  std::string stageError;
-  std::future<bool> stage = std::async(std::launch::async, [&] {
-    return gamelib::LoadModelAsset(stageFile, scene.stage, stageError);
-  });
-  const bool characterLoaded = LoadCharacter(characterFile, options.motion, bakes, scene, error);
-  const bool stageLoaded = stage.get();
-  if (characterLoaded && !stageLoaded) error = stageError;
-  return characterLoaded && stageLoaded;
+  std::future<engine::Result<engine::Model>> stage =
+      std::async(std::launch::async, [&] { return engine::Model::Load(stageFile); });
+  const bool characterLoaded = LoadCharacter(characterFile, options.motion, engine, scene, error);
+  const engine::Result<engine::Model> stageModel = stage.get();
+  if (stageModel) scene.stage.emplace(engine, *stageModel);
+  if (characterLoaded && !stageModel) error = stageModel.Error();
+  return characterLoaded && stageModel;
 }
 
 BakeEnd WaitForBake(const Scene& scene, const std::function<bool()>& interrupted) {
-  const gamelib::BakedPhysics* physics = scene.clip ? scene.clip->physics.get() : nullptr;
-  if (physics == nullptr) return BakeEnd::Finished;
-  // The record cannot wake a signal handler's flag, so this looks again now and then.
+  // The bake cannot wake a signal handler's flag, so this looks again now and then.
   constexpr std::chrono::milliseconds kLookAgain{10};
   for (;;) {
-    if (physics->progress.Stopped()) return BakeEnd::Diverged;
-    if (physics->progress.Ready() == physics->sampleCount) return BakeEnd::Finished;
+    switch (scene.character->Bake().state) {
+      case engine::BakeState::None:
+      case engine::BakeState::Finished:
+        return BakeEnd::Finished;
+      case engine::BakeState::Diverged:
+        return BakeEnd::Diverged;
+      case engine::BakeState::Running:
+        break;
+    }
     if (interrupted()) return BakeEnd::Interrupted;
     std::this_thread::sleep_for(kLookAgain);
   }
 }
 
 bool BakeDiverged(const Scene& scene) {
-  return scene.clip && scene.clip->physics && scene.clip->physics->progress.Stopped();
+  return scene.character->Bake().state == engine::BakeState::Diverged;
 }
 
-void DropPhysics(Scene& scene) {
-  if (!scene.clip || !scene.clip->physics) return;
-  auto clip = std::make_shared<gamelib::MotionClip>(*scene.clip);
-  clip->physics = nullptr;
-  scene.clip = std::move(clip);
-}
+void DropPhysics(Scene& scene) { scene.character->DropPhysics(); }
 
 }  // namespace render_scene

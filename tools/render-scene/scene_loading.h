@@ -5,31 +5,25 @@
 #pragma once
 
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "anim/motion_clip.h"
-#include "assets/model_asset.h"
-#include "formats/motion_data.h"
-#include "physics/bake_scheduler.h"
+#include "gamelib/engine.h"
 #include "render_options.h"
 
 namespace render_scene {
 
 struct Scene {
-  gamelib::ModelAsset stage;
-  gamelib::ModelAsset character;
+  std::optional<gamelib::engine::Actor> stage;      // in its rest pose
+  std::optional<gamelib::engine::Actor> character;  // playing its motion, if it has one
   std::filesystem::path motionFile;                 // empty: the character stands in its rest pose
-  std::shared_ptr<const gamelib::MotionClip> clip;  // null with no motion
-  std::vector<gamelib::CameraKey> cameraKeys;       // empty: the viewer's fixed camera
+  std::optional<gamelib::engine::Motion> camera;    // none: the viewer's fixed camera
   uint32_t cameraFrames = 0;                        // the last camera key's frame
 };
 
-// Loads the stage and the character on threads of their own (textures decode while the bake
-// starts on `bakes`, which must outlive every use of the scene's motion). False with `error`
-// naming the file and what is wrong with it.
-bool LoadScene(const RenderOptions& options, gamelib::BakeScheduler& bakes, Scene& scene,
+// Loads the stage and the character on threads of their own; the character's bake starts on
+// `engine`'s workers. False with `error` naming the file and what is wrong with it.
+bool LoadScene(const RenderOptions& options, const gamelib::engine::Engine& engine, Scene& scene,
                std::string& error);
 
 enum class BakeEnd { Finished, Diverged, Interrupted };

@@ -4,11 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "anim/model_animator.h"
-#include "render/headless_target.h"
-#include "render/renderer.h"
+#include "gamelib/engine.h"
 #include "scene_loading.h"
 
 namespace render_scene {
@@ -17,29 +16,21 @@ class SceneRenderer {
  public:
   // Null, with `error` set, when this machine has no headless OpenGL.
   static std::unique_ptr<SceneRenderer> Create(int width, int height, std::string& error);
-  ~SceneRenderer();
-  SceneRenderer(const SceneRenderer&) = delete;
-  SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Uploads both models; keeps what it needs of `scene`. False with `error` naming the model.
+  // Puts both models on the GPU; keeps its own copies of the scene's actors. False with `error`
+  // naming the model.
   bool Upload(const Scene& scene, std::string& error);
-  gamelib::PixelImage Render(double time);
+  // The picture at motion frame `time`; nothing, with `error`, when it cannot be drawn.
+  std::optional<gamelib::PixelImage> Render(double time, std::string& error);
 
  private:
-  SceneRenderer() = default;
-  gamelib::ViewSetup ViewAt(float time) const;
+  explicit SceneRenderer(gamelib::engine::HeadlessView view) : view_(std::move(view)) {}
+  gamelib::engine::Camera CameraAt(float time) const;
 
-  int width_ = 0;
-  int height_ = 0;
-  // Declared before what the renderer made, so they go away after it.
-  std::unique_ptr<gamelib::HeadlessTarget> target_;
-  std::unique_ptr<gamelib::Renderer> renderer_;
-  std::unique_ptr<gamelib::GpuModel> stage_;
-  gamelib::Pose stagePose_;
-  std::unique_ptr<gamelib::GpuModel> character_;
-  std::unique_ptr<gamelib::ModelAnimator> animator_;
-  int slot_ = -1;
-  std::vector<gamelib::CameraKey> cameraKeys_;
+  gamelib::engine::HeadlessView view_;
+  std::optional<gamelib::engine::Actor> stage_;
+  std::optional<gamelib::engine::Actor> character_;
+  std::optional<gamelib::engine::Motion> camera_;
 };
 
 }  // namespace render_scene

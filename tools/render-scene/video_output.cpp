@@ -1,9 +1,11 @@
 #include "video_output.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "child_process.h"
 #include "frame_queue.h"
+#include "gamelib/engine.h"
 #include "output_sizing.h"
 
 namespace render_scene {
@@ -18,9 +20,10 @@ std::string Seconds(double frames) {
 
 class VideoOutput final : public FrameOutput {
  public:
-  VideoOutput(fs::path output, fs::path part, size_t frameBytes)
+  VideoOutput(fs::path output, fs::path part, std::FILE* partFile, size_t frameBytes)
       : output_(std::move(output)),
         part_(std::move(part)),
+        partFile_(partFile, &std::fclose),
         queue_(1, FramesInFlight(frameBytes, 4), [this] {
           return [this](NumberedFrame& frame, std::string& error) {
             if (ffmpeg_.WriteAll(frame.image.rgba.data(), frame.image.rgba.size())) return true;
@@ -40,6 +43,7 @@ class VideoOutput final : public FrameOutput {
     const bool fed = queue_.Drain(queueError);
     std::string messages;
     const bool encoded = ffmpeg_.Wait(messages);
+    partFile_.reset();
     if (!fed || !encoded) {
       error = output_.string() + ": ffmpeg failed" + (messages.empty() ? "" : ":\n" + messages);
       return false;
@@ -54,41 +58,40 @@ class VideoOutput final : public FrameOutput {
     std::string ignored;
     queue_.Drain(ignored);
     ffmpeg_.Wait(ignored);
+    // Only a file this run made is removed.
+    if (!partFile_) return;
+    partFile_.reset();
     std::error_code failure;
     fs::remove(part_, failure);
   }
 
+  int PartDescriptor() const { return fileno(partFile_.get()); }
+
  private:
   fs::path output_;
   fs::path part_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> partFile_{nullptr, &std::fclose};
   ChildProcess ffmpeg_;  // before the queue that writes into it, so it outlives the writer
   FrameQueue queue_;
 };
 
 }  // namespace
 
-std::vector<std::string> FfmpegArguments(const RenderOptions& options, const fs::path& partFile) {
+std::vector<std::string> FfmpegArguments(const RenderOptions& options, const std::string& output) {
   const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
-  std::vector<std::string> args = {"ffmpeg",
-                                   "-hide_banner",
-                                   "-loglevel",
-                                   "error",
-                                   "-y",
-                                   "-f",
-                                   "rawvideo",
-                                   "-pix_fmt",
-                                   "rgba",
-                                   "-video_size",
-                                   size,
-                                   "-framerate",
-                                   std::to_string(options.fps),
-                                   "-i",
-                                   "pipe:0"};
+  std::vector<std::string> args = {"ffmpeg",       "-nostdin",
+                                   "-hide_banner", "-loglevel",
+                                   "error",        "-y",
+                                   "-f",           "rawvideo",
+                                   "-pix_fmt",     "rgba",
+                                   "-video_size",  size,
+                                   "-framerate",   std::to_string(options.fps),
+                                   "-i",           "pipe:0"};
   if (options.audio) {
     // Motion frame 0 is the sound's start; the video starts at --from.
     args.insert(args.end(), {"-ss", Seconds(options.from)});
     if (options.to) args.insert(args.end(), {"-t", Seconds(*options.to - options.from)});
-    args.insert(args.end(), {"-i", options.audio->string(), "-map", "0:v", "-map", "1:a"});
+    args.insert(args.end(), {"-i", FfmpegFileName(*options.audio), "-map", "0:v", "-map", "1:a"});
   }
   if (options.outputKind == OutputKind::Webm) {
     args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-row-mt", "1",
@@ -115,16 +118,28 @@ std::vector<std::string> FfmpegArguments(const RenderOptions& options, const fs:
       args.insert(args.end(), {"-f", "matroska"});
       break;
   }
-  args.push_back(partFile.string());
+  args.push_back(output);
   return args;
 }
 
 std::unique_ptr<FrameOutput> OpenVideoOutput(const RenderOptions& options, std::string& error) {
   fs::path part = options.output;
   part += ".part";
-  auto video = std::make_unique<VideoOutput>(options.output, part,
+  // ffmpeg writes into the file made here (its -y overwrites only that), never through a link
+  // or into a FIFO found under the name.
+  std::string why;
+  std::FILE* partFile = gamelib::engine::CreateFileForWriting(part, why);
+  if (partFile == nullptr) {
+    error = part.string() + ": " + why;
+    return nullptr;
+  }
+  auto video = std::make_unique<VideoOutput>(options.output, part, partFile,
                                              FrameBytes(options.width, options.height));
-  if (!video->Ffmpeg().Start(FfmpegArguments(options, part), true, error)) return nullptr;
+  if (!video->Ffmpeg().Start(FfmpegArguments(options, FfmpegFileName(kPassedFileName)), true, error,
+                             video->PartDescriptor())) {
+    video->Discard();
+    return nullptr;
+  }
   return video;
 }
 

@@ -80,6 +80,8 @@ int PlaceCamera(Vector3 eye, Vector3 target);
 int LoadModel(const char* path);
 // Attaches animation `animIndex` of `source` (negative: the model itself) to `model`; with
 // `nameCheck` bones are matched by name, otherwise by order. Returns the attach index or -1.
+// The model's physics is baked into an animation when it is attached (once for each of its own),
+// in the background ahead of the play head; animations never attached are never baked.
 int AttachAnimation(int model, int animIndex, int source, int nameCheck);
 // The attachment's largest key-frame number; -1.0f on any error.
 float AnimationTotalTime(int model, int attachIndex);

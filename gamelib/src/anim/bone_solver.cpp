@@ -208,12 +208,15 @@ void BoneSolver::SolveBeforePhysics(std::vector<glm::mat4>& globals) {
   ikWorkLeft_ = kIkMaxWorkPerFrame;
   refreshesLeft_ = kMaxRefreshesPerFrame;
   std::fill(physicsAffected_.begin(), physicsAffected_.end(), 0);
+  // PMD: inherited transforms as each bone is reached, parent first, so that an IK chain hanging
+  // below a follower is aimed from where the follower really is; then the IK list in file order;
+  // then the inheriting bones once more, since their source may be an IK link.
   for (int32_t b : order_) {
+    if (pmdOrder_ && Inherits(b)) UpdateInherit(b, globals);
     const int32_t p = parent_[b];
     globals[b] = p >= 0 ? globals[p] * local_[b] : local_[b];
   }
   if (pmdOrder_) {
-    // PMD: the IK list first, then the bones copying rotations (their source may be a link).
     Walk(pass1_, false, true, globals);
     Walk(pass1_, true, false, globals);
   } else {
@@ -230,21 +233,23 @@ void BoneSolver::SolveAfterPhysics(std::vector<glm::mat4>& globals) {
 void BoneSolver::Walk(const std::vector<int32_t>& pass, bool inherits, bool ik,
                       std::vector<glm::mat4>& globals) {
   for (int32_t b : pass) {
-    const Bone& bone = model_.bones[b];
-    if (inherits && (bone.flags & (BoneFlag::InheritRotation | BoneFlag::InheritTranslation))) {
-      ApplyInherit(b, globals);
-    }
-    if (ik && Has(bone, BoneFlag::Ik) && ikEnabled[b]) SolveIk(b, globals);
+    if (inherits && Inherits(b) && UpdateInherit(b, globals)) RefreshSubtree(b, globals);
+    if (ik && Has(model_.bones[b], BoneFlag::Ik) && ikEnabled[b]) SolveIk(b, globals);
   }
 }
 
-void BoneSolver::ApplyInherit(int32_t b, std::vector<glm::mat4>& globals) {
+bool BoneSolver::Inherits(int32_t b) const {
+  return Has(model_.bones[b], BoneFlag::InheritRotation | BoneFlag::InheritTranslation);
+}
+
+bool BoneSolver::UpdateInherit(int32_t b, const std::vector<glm::mat4>& globals) {
   const Bone& bone = model_.bones[b];
   const int32_t a = bone.inheritParent;
-  if (a < 0) return;
+  if (a < 0) return false;
   const Bone& source = model_.bones[a];
   const bool local = Has(bone, BoneFlag::LocalInherit);
-  bool changed = false;
+  const glm::quat rotationBefore = inheritRotation_[b];
+  const glm::vec3 translationBefore = inheritTranslation_[b];
   if (Has(bone, BoneFlag::InheritRotation)) {
     glm::quat from;
     if (local) {
@@ -256,7 +261,6 @@ void BoneSolver::ApplyInherit(int32_t b, std::vector<glm::mat4>& globals) {
     }
     // Renormalised: down a chain of inheriting bones the products' rounding would compound.
     inheritRotation_[b] = glm::normalize(ScaleRotation(from, bone.inheritRatio));
-    changed = changed || inheritRotation_[b] != kIdentity;
   }
   if (Has(bone, BoneFlag::InheritTranslation)) {
     glm::vec3 from;
@@ -267,11 +271,11 @@ void BoneSolver::ApplyInherit(int32_t b, std::vector<glm::mat4>& globals) {
                                                        : animatedTranslation[a];
     }
     inheritTranslation_[b] = from * bone.inheritRatio;
-    changed = changed || inheritTranslation_[b] != glm::vec3(0.0f);
   }
-  if (!changed) return;
-  UpdateLocal(b);
-  RefreshSubtree(b, globals);
+  const bool changed =
+      inheritRotation_[b] != rotationBefore || inheritTranslation_[b] != translationBefore;
+  if (changed) UpdateLocal(b);
+  return changed;
 }
 
 void BoneSolver::SolveIk(int32_t g, std::vector<glm::mat4>& globals) {

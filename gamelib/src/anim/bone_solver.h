@@ -5,6 +5,10 @@
 // bone path of every IK chain. Per frame the caller fills the animated translation and rotation
 // of every bone (motion plus bone morphs) and the IK switches, then runs the passes; the solver
 // adds inherited transforms and IK and writes the globals. Nothing is allocated per frame.
+//
+// PMX models solve each pass in (deform layer, file) order, inheriting and IK bones as they come.
+// PMD models inherit as each bone is reached parent first, then solve their IK list, then inherit
+// once more (a copied rotation may come from an IK link).
 #pragma once
 
 #include <cstdint>
@@ -22,7 +26,7 @@ class BoneSolver {
   explicit BoneSolver(const ModelData& model);
 
   // Per-frame input, one entry per bone: translation relative to the bind offset and rotation
-  // (motion, fixed-axis projection and bone morphs already applied), and whether the solver of
+  // (motion, fixed axes and bone morphs already applied), and whether the solver of
   // an IK bone runs.
   std::vector<glm::vec3> animatedTranslation;
   std::vector<glm::quat> animatedRotation;
@@ -51,7 +55,10 @@ class BoneSolver {
   void RefreshStale(std::vector<glm::mat4>& globals);
   void Walk(const std::vector<int32_t>& pass, bool inherits, bool ik,
             std::vector<glm::mat4>& globals);
-  void ApplyInherit(int32_t bone, std::vector<glm::mat4>& globals);
+  bool Inherits(int32_t bone) const;
+  // Sets the bone's inherited transforms from its source and its local transform with them;
+  // false when they are as they were (the local transform is then left as it was).
+  bool UpdateInherit(int32_t bone, const std::vector<glm::mat4>& globals);
   // Positions (model space) one IK step works with.
   struct IkStep {
     glm::vec3 link, effector, goal, pivot;

@@ -47,9 +47,10 @@ CameraPose SampleCameraKeys(std::span<const CameraKey> keys, float time) {
 
 glm::mat3 CameraPoseAxes(const CameraPose& pose) {
   const glm::mat4 identity(1.0f);
+  // Roll first, about the view axis, so that it never changes where the camera looks.
   const glm::mat4 turn = glm::rotate(identity, -pose.rotation.y, glm::vec3(0.0f, 1.0f, 0.0f)) *
-                         glm::rotate(identity, -pose.rotation.z, glm::vec3(0.0f, 0.0f, 1.0f)) *
-                         glm::rotate(identity, -pose.rotation.x, glm::vec3(1.0f, 0.0f, 0.0f));
+                         glm::rotate(identity, -pose.rotation.x, glm::vec3(1.0f, 0.0f, 0.0f)) *
+                         glm::rotate(identity, -pose.rotation.z, glm::vec3(0.0f, 0.0f, 1.0f));
   return glm::mat3(turn);
 }
 

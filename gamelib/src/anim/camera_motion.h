@@ -6,8 +6,10 @@
 // after the last the camera holds that key.
 //
 // The camera looks at the target from `distance` along its own Z axis (negative: from in front
-// of it, the -Z side for rotation 0), turned by R = Ry(-y) Rz(-z) Rx(-x) of the rotation angles;
-// its view direction is R (0, 0, 1) and its up R (0, 1, 0), in the files' left-handed frame.
+// of it, the -Z side for rotation 0), turned by R = Ry(-y) Rx(-x) Rz(-z) of the rotation angles
+// (roll about the view axis first, then pitch, then yaw); its view direction is R (0, 0, 1) and
+// its up R (0, 1, 0), in the files' left-handed frame. Roll turns the picture about the view
+// direction and leaves the eye and the view direction where pitch and yaw put them.
 #pragma once
 
 #include <glm/glm.hpp>

@@ -4,7 +4,6 @@
 
 #include "anim/bone_solver.h"
 #include "anim/morph_applier.h"
-#include "anim/rotation_math.h"
 #include "anim/self_shadow_keys.h"
 #include "anim/track_sampling.h"
 
@@ -22,6 +21,7 @@ struct ModelAnimator::Attachment {
   // Per motion track: the key that began the span found last time.
   std::vector<uint32_t> boneCursors;
   std::vector<uint32_t> morphCursors;
+  std::vector<uint32_t> fixedAxisCursors;
 };
 
 // Everything the pose is computed with, sized once for the model.
@@ -29,24 +29,15 @@ struct ModelAnimator::Evaluator {
   Evaluator(const ModelData& model, const MorphLayout& layout)
       : bones(model), morphs(model, layout) {
     for (size_t b = 0; b < model.bones.size(); ++b) {
-      const Bone& bone = model.bones[b];
-      if ((bone.flags & BoneFlag::FixedAxis) && glm::length(bone.fixedAxis) > 1e-6f) {
-        fixedAxes.push_back({static_cast<int32_t>(b), glm::normalize(bone.fixedAxis)});
-      }
-      if (bone.flags & BoneFlag::Ik) ikBones.push_back(static_cast<int32_t>(b));
+      if (model.bones[b].flags & BoneFlag::Ik) ikBones.push_back(static_cast<int32_t>(b));
     }
     ownWeights.assign(model.morphs.size(), 0.0f);
     effectiveWeights.assign(model.morphs.size(), 0.0f);
     active.reserve(8);
   }
 
-  struct FixedAxis {
-    int32_t bone;
-    glm::vec3 axis;
-  };
   BoneSolver bones;
   MorphApplier morphs;
-  std::vector<FixedAxis> fixedAxes;
   std::vector<int32_t> ikBones;
   std::vector<float> ownWeights;
   std::vector<float> effectiveWeights;
@@ -63,12 +54,14 @@ ModelAnimator::~ModelAnimator() = default;
 
 int ModelAnimator::Attach(std::shared_ptr<const MotionClip> clip) {
   if (!clip || !clip->motion || clip->boneTrackOfBone.size() != model_->bones.size() ||
-      clip->morphTrackOfMorph.size() != model_->morphs.size()) {
+      clip->morphTrackOfMorph.size() != model_->morphs.size() ||
+      clip->fixedAxisTrackOfBone.size() != model_->bones.size()) {
     return -1;
   }
   auto attachment = std::make_unique<Attachment>();
   attachment->boneCursors.assign(clip->motion->boneTracks.size(), 0);
   attachment->morphCursors.assign(clip->motion->morphTracks.size(), 0);
+  attachment->fixedAxisCursors.assign(clip->fixedAxisTracks.size(), 0);
   attachment->clip = std::move(clip);
   dirty_ = true;
   for (size_t i = 0; i < attachments_.size(); ++i) {
@@ -167,8 +160,13 @@ void ModelAnimator::Evaluate() {
     const float w = a->weight / total;
     for (size_t b = 0; b < boneCount; ++b) {
       const int32_t t = clip.boneTrackOfBone[b];
+      const int32_t f = clip.fixedAxisTrackOfBone[b];
       BoneSample s;
-      if (t >= 0) s = SampleBoneTrack(motion.boneTracks[t], a->time, a->boneCursors[t]);
+      if (f >= 0) {
+        s = SampleBoneTrack(clip.fixedAxisTracks[f], a->time, a->fixedAxisCursors[f]);
+      } else if (t >= 0) {
+        s = SampleBoneTrack(motion.boneTracks[t], a->time, a->boneCursors[t]);
+      }
       if (!blend) {
         translation[b] = s.translation;
         rotation[b] = s.rotation;
@@ -191,10 +189,6 @@ void ModelAnimator::Evaluate() {
       q = len > 1e-6f ? q / len : kIdentity;
     }
   }
-  for (const Evaluator::FixedAxis& f : e.fixedAxes) {
-    rotation[f.bone] = TwistAbout(rotation[f.bone], f.axis);
-  }
-
   e.morphs.ExpandGroups(e.ownWeights, e.effectiveWeights);
   e.morphs.ApplyBoneMorphs(e.effectiveWeights, translation, rotation);
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "anim/first_key_after.h"
+#include "anim/rotation_math.h"
 #include "core/text.h"
 
 namespace gamelib {
@@ -103,6 +104,22 @@ void BindIkSwitches(const ModelData& model, const std::vector<const std::string*
   }
 }
 
+// A key on a fixed-axis bone turns by its whole angle about the axis, signed by its own axis.
+void BindFixedAxes(const ModelData& model, const MotionData& motion, MotionClip& clip) {
+  clip.fixedAxisTrackOfBone.assign(model.bones.size(), -1);
+  for (size_t b = 0; b < model.bones.size(); ++b) {
+    const Bone& bone = model.bones[b];
+    const int32_t t = clip.boneTrackOfBone[b];
+    if (t < 0 || (bone.flags & BoneFlag::FixedAxis) == 0) continue;
+    if (!(glm::length(bone.fixedAxis) > 1e-6f)) continue;
+    const glm::vec3 axis = glm::normalize(bone.fixedAxis);
+    BoneTrack track = motion.boneTracks[t];
+    for (BoneKey& key : track.keys) key.rotation = TurnAboutAxis(key.rotation, axis);
+    clip.fixedAxisTrackOfBone[b] = static_cast<int32_t>(clip.fixedAxisTracks.size());
+    clip.fixedAxisTracks.push_back(std::move(track));
+  }
+}
+
 // `boneNames[i]` / `morphNames[i]`: the name model bone / morph i is matched by, or null.
 std::shared_ptr<const MotionClip> Bind(const ModelData& model,
                                        const std::vector<const std::string*>& boneNames,
@@ -121,6 +138,7 @@ std::shared_ptr<const MotionClip> Bind(const ModelData& model,
   AddUnmatched(motion->boneTracks, clip->boneTrackOfBone, clip->unmatchedTracks);
   AddUnmatched(motion->morphTracks, clip->morphTrackOfMorph, clip->unmatchedTracks);
   BindIkSwitches(model, boneNames, *motion, *clip);
+  BindFixedAxes(model, *motion, *clip);
   clip->totalTime = static_cast<float>(motion->totalFrames);
   clip->motion = std::move(motion);
   return clip;

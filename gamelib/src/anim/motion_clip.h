@@ -1,5 +1,6 @@
 // MotionClip: a motion bound to one model's bones and morphs, ready to evaluate.
 // Built once per (model, motion) at load; shared read-only by every attachment that plays it.
+// The keys of a bone with a fixed axis are confined to that axis here, once, as they are bound.
 #pragma once
 
 #include <memory>
@@ -26,6 +27,10 @@ struct MotionClip {
   std::shared_ptr<const MotionData> motion;
   std::vector<int32_t> boneTrackOfBone;    // per model bone: index into motion->boneTracks, or -1
   std::vector<int32_t> morphTrackOfMorph;  // per model morph: index into motion->morphTracks, or -1
+  // The tracks of fixed-axis bones, every key turned by its whole angle about the bone's axis;
+  // per model bone: index into fixedAxisTracks (played instead of its motion track), or -1.
+  std::vector<BoneTrack> fixedAxisTracks;
+  std::vector<int32_t> fixedAxisTrackOfBone;
   // Per distinct IK switch name in the property keys (in order of first appearance): bone, or -1.
   std::vector<int32_t> ikBoneOfSwitch;
   std::vector<IkSwitchTrack> ikSwitches;     // one per IK bone the property keys name

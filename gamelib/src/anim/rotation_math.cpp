@@ -17,12 +17,13 @@ glm::quat ScaleRotation(const glm::quat& q, float ratio) {
   return glm::quat(std::cos(half), axis.x, axis.y, axis.z);
 }
 
-glm::quat TwistAbout(const glm::quat& q, const glm::vec3& axis) {
-  const float along = q.x * axis.x + q.y * axis.y + q.z * axis.z;
-  glm::quat twist(q.w, axis.x * along, axis.y * along, axis.z * along);
-  const float len = glm::length(twist);
-  if (len < 1e-12f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  return twist / len;
+glm::quat TurnAboutAxis(const glm::quat& q, const glm::vec3& axis) {
+  const glm::quat p = q.w < 0.0f ? -q : q;  // the angle in [0, pi]
+  const glm::vec3 v(p.x, p.y, p.z);
+  const float along = glm::dot(v, axis);
+  if (glm::dot(v, v) < 1e-24f || along == 0.0f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const float angle = 2.0f * std::atan2(glm::length(v), p.w);
+  return glm::angleAxis(along > 0.0f ? angle : -angle, axis);
 }
 
 glm::vec3 EulerXyzOf(const glm::quat& q) {

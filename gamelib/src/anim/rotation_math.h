@@ -10,8 +10,9 @@ namespace gamelib {
 // Takes the shorter way round (q and -q are the same rotation).
 glm::quat ScaleRotation(const glm::quat& q, float ratio);
 
-// The part of q that turns about `axis` (unit length); q's other components are dropped.
-glm::quat TwistAbout(const glm::quat& q, const glm::vec3& axis);
+// The turn by q's whole angle about `axis` (unit length), the way round q's own axis points along
+// it: q confined to a fixed axis. Identity when q's axis lies across `axis`.
+glm::quat TurnAboutAxis(const glm::quat& q, const glm::vec3& axis);
 
 // Euler angles (x, y, z) of R = Rx(x) * Ry(y) * Rz(z), and back.
 glm::vec3 EulerXyzOf(const glm::quat& q);

@@ -1,4 +1,7 @@
 // Model loading, animation, placement and drawing, and the camera.
+#include <new>
+#include <string>
+
 #include "api/library_state.h"
 #include "api/model_loading.h"
 #include "core/log.h"
@@ -10,13 +13,14 @@ namespace {
 
 glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
 
-// The clip of `source`'s animation `index` bound to `model`.
-std::shared_ptr<const MotionClip> ClipFor(const ModelInstance& model, int index,
+// The clip of `source`'s animation `index` bound to `model`, its physics baking from now on.
+std::shared_ptr<const MotionClip> ClipFor(ModelInstance& model, int index,
                                           const ModelInstance& source, bool nameCheck,
                                           BakeScheduler* bakes) {
   if (index < 0 || static_cast<size_t>(index) >= source.ownClips.size()) return nullptr;
+  if (&source == &model) return BakedOwnClip(model, static_cast<size_t>(index), bakes);
   const std::shared_ptr<const MotionClip>& own = source.ownClips[static_cast<size_t>(index)];
-  if (&source == &model || !own) return own;
+  if (!own) return nullptr;
   const ModelData& data = *model.asset->model;
   std::shared_ptr<const MotionClip> bound =
       nameCheck ? BindMotion(data, own->motion)
@@ -29,11 +33,17 @@ std::shared_ptr<const MotionClip> ClipFor(const ModelInstance& model, int index,
 int LoadModel(const char* path) {
   LibraryState& library = Library();
   if (!library.session) return -1;
-  std::unique_ptr<ModelInstance> model = LoadModelInstance(path, library.bakes.get());
-  if (!model) return -1;
-  UploadModel(library, *model);  // while the first frames of its motions are baked
-  WaitForFirstFrames(*model);
-  return library.models.Add(std::move(model));
+  try {
+    // Without a renderer nothing will draw the textures: their pixels go as they are decoded.
+    std::unique_ptr<ModelInstance> model =
+        LoadModelInstance(path, library.renderer != nullptr);
+    if (!model) return -1;
+    UploadModel(library, *model);
+    return library.models.Add(std::move(model));
+  } catch (const std::bad_alloc&) {
+    LogLine(std::string("model load failed: out of memory: ") + path);
+    return -1;
+  }
 }
 
 int AttachAnimation(int model, int animIndex, int source, int nameCheck) {
@@ -45,7 +55,9 @@ int AttachAnimation(int model, int animIndex, int source, int nameCheck) {
   if (from == nullptr) return -1;
   std::shared_ptr<const MotionClip> clip =
       ClipFor(*target, animIndex, *from, nameCheck != 0, library.bakes.get());
-  return clip ? target->animator->Attach(std::move(clip)) : -1;
+  if (!clip) return -1;
+  WaitForFirstFrame(*clip);  // the bake runs on ahead of the play head
+  return target->animator->Attach(std::move(clip));
 }
 
 float AnimationTotalTime(int model, int attachIndex) {

@@ -1,50 +1,17 @@
 #include "api/model_loading.h"
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "assets/model_loader.h"
 #include "core/log.h"
-#include "os/usable_cores.h"
+#include "os/os.h"
 #include "physics/physics_bake.h"
 
 namespace gamelib {
 namespace {
 
-// Runs work(0) .. work(count - 1) on up to one thread per core; inline if threads cannot start.
-template <typename Work>
-void RunOnWorkers(size_t count, const Work& work) {
-  std::atomic<size_t> next{0};
-  const auto drain = [&] {
-    for (size_t i = next++; i < count; i = next++) work(i);
-  };
-  const size_t threads = std::min(count, UsableCores());
-  std::vector<std::thread> workers;
-  try {
-    for (size_t t = 0; t < threads; ++t) workers.emplace_back(drain);
-  } catch (const std::system_error&) {
-    // Fewer workers than asked for; the calling thread helps below.
-  }
-  drain();
-  for (std::thread& worker : workers) worker.join();
-}
-
-void LogLoad(const ModelInstance& instance, long long milliseconds) {
-  const ModelData& model = *instance.asset->model;
-  LogLine("loaded model " + instance.asset->file.string() + ": " +
-          std::to_string(model.vertices.size()) + " vertices, " +
-          std::to_string(model.indices.size() / 3) + " faces, " +
-          std::to_string(model.materials.size()) + " materials, " +
-          std::to_string(model.bones.size()) + " bones, " + std::to_string(model.morphs.size()) +
-          " morphs, " + std::to_string(model.rigidBodies.size()) + " rigid bodies, " +
-          std::to_string(std::count_if(instance.ownClips.begin(), instance.ownClips.end(),
-                                       [](const auto& clip) { return clip != nullptr; })) +
-          " motions, " + std::to_string(instance.asset->missingTextures.size()) +
-          " missing textures, " + std::to_string(milliseconds) + " ms");
+void LogMotions(const ModelInstance& instance) {
   for (size_t k = 0; k < instance.asset->motionFiles.size(); ++k) {
     LogLine("  motion " + std::to_string(k) + ": " + instance.asset->motionFiles[k].string());
     const MotionClip* clip = instance.ownClips[k].get();
@@ -56,12 +23,10 @@ void LogLoad(const ModelInstance& instance, long long milliseconds) {
   }
 }
 
-}  // namespace
-
-std::shared_ptr<const MotionClip> WithBakedPhysics(const std::shared_ptr<const ModelData>& model,
-                                                   std::shared_ptr<const MotionClip> bound,
-                                                   BakeScheduler* bakes) {
-  if (!bound || model->rigidBodies.empty()) return bound;
+// The body of WithBakedPhysics; may throw std::bad_alloc.
+std::shared_ptr<const MotionClip> BakedInto(const std::shared_ptr<const ModelData>& model,
+                                            const std::shared_ptr<const MotionClip>& bound,
+                                            BakeScheduler* bakes) {
   std::string failure;
   std::unique_ptr<PhysicsBake> bake = PhysicsBake::Prepare(model, bound, failure);
   if (!bake) {
@@ -82,51 +47,58 @@ std::shared_ptr<const MotionClip> WithBakedPhysics(const std::shared_ptr<const M
   return clip;
 }
 
-void WaitForFirstFrames(const ModelInstance& instance) {
-  for (const std::shared_ptr<const MotionClip>& clip : instance.ownClips)
-    if (clip && clip->physics) clip->physics->progress.WaitFor(0);
+}  // namespace
+
+std::shared_ptr<const MotionClip> WithBakedPhysics(const std::shared_ptr<const ModelData>& model,
+                                                   std::shared_ptr<const MotionClip> bound,
+                                                   BakeScheduler* bakes) {
+  if (!bound || model->rigidBodies.empty()) return bound;
+  try {
+    return BakedInto(model, bound, bakes);
+  } catch (const std::bad_alloc&) {
+    LogLine("physics not baked into a motion: out of memory");
+    return bound;
+  }
 }
 
-std::unique_ptr<ModelInstance> LoadModelInstance(const char* path, BakeScheduler* bakes) {
-  const auto start = std::chrono::steady_clock::now();
+void WaitForFirstFrame(const MotionClip& clip) {
+  if (clip.physics) clip.physics->progress.WaitFor(0);
+}
+
+std::shared_ptr<const MotionClip> BakedOwnClip(ModelInstance& instance, size_t k,
+                                               BakeScheduler* bakes) {
+  if (k >= instance.ownClips.size() || !instance.ownClips[k]) return nullptr;
+  std::shared_ptr<const MotionClip>& baked = instance.bakedOwnClips[k];
+  if (!baked) baked = WithBakedPhysics(instance.asset->model, instance.ownClips[k], bakes);
+  return baked;
+}
+
+std::unique_ptr<ModelInstance> LoadModelInstance(const char* path, bool keepTexturePixels) {
   if (path == nullptr) {
     LogLine("model load failed: no path given");
     return nullptr;
   }
-  const std::filesystem::path file = NarrowPathToFileSystem(path, LibraryCodePage(0));
   auto asset = std::make_shared<ModelAsset>();
   std::string error;
   // A failure is logged where it is found, naming the file and why.
-  if (!ReadModelAndMotions(file, *asset, error)) return nullptr;
-
-  // Textures decode on one thread while the motions are bound and baked on workers; the workers
-  // touch only their own copies of the model and motion pointers.
-  const std::shared_ptr<const ModelData> model = asset->model;
-  const std::vector<std::shared_ptr<const MotionData>> motions = asset->motions;
+  if (!LoadModelAsset(NarrowPathToFileSystem(path, LibraryCodePage(0)), *asset, error,
+                      keepTexturePixels)) {
+    return nullptr;
+  }
   auto instance = std::make_unique<ModelInstance>();
-  instance->ownClips.resize(motions.size());
-  const auto bindMotion = [&](size_t k) {
-    if (motions[k])
-      instance->ownClips[k] = WithBakedPhysics(model, BindMotion(*model, motions[k]), bakes);
-  };
-  std::thread textures;
-  try {
-    textures = std::thread([&asset] { DecodeTextures(*asset); });
-  } catch (const std::system_error&) {
-    DecodeTextures(*asset);
+  instance->ownClips.resize(asset->motions.size());
+  instance->bakedOwnClips.resize(asset->motions.size());
+  for (size_t k = 0; k < asset->motions.size(); ++k) {
+    if (!asset->motions[k]) continue;
+    try {
+      instance->ownClips[k] = BindMotion(*asset->model, asset->motions[k]);
+    } catch (const std::bad_alloc&) {
+      LogLine("motion " + std::to_string(k) + " not bound: out of memory");
+    }
   }
-  if (bakes != nullptr) {
-    for (size_t k = 0; k < motions.size(); ++k) bindMotion(k);
-  } else {
-    RunOnWorkers(motions.size(), bindMotion);
-  }
-  if (textures.joinable()) textures.join();
-
-  instance->asset = asset;
-  instance->animator = std::make_unique<ModelAnimator>(model);
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start);
-  LogLoad(*instance, static_cast<long long>(elapsed.count()));
+  instance->animator = std::make_unique<ModelAnimator>(asset->model);
+  instance->asset = std::move(asset);
+  LogMotions(*instance);
   return instance;
 }
 

@@ -70,7 +70,9 @@ void LogDroppedKeys(const std::string& motionName, const MotionData& motion) {
 
 std::shared_ptr<const MotionData> ReadMotionFile(const fs::path& file, std::string& reason) {
   std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(file, kMaxModelFileBytes, bytes, reason)) return nullptr;
+  if (!ReadFileBytesBeneath(file.parent_path(), file, kMaxModelFileBytes, bytes, reason)) {
+    return nullptr;
+  }
   if (DetectFileKind(bytes) != FileKind::Vmd) {
     reason = "is not a VMD motion";
     return nullptr;
@@ -113,10 +115,10 @@ bool ReadModelAndMotions(const fs::path& file, ModelAsset& out, std::string& err
   return true;
 }
 
-bool LoadModelAsset(const fs::path& file, ModelAsset& out, std::string& error) {
+bool LoadModelAsset(const fs::path& file, ModelAsset& out, std::string& error, bool keepPixels) {
   const auto start = std::chrono::steady_clock::now();
   if (!ReadModelAndMotions(file, out, error)) return false;
-  DecodeTextures(out);
+  DecodeTextures(out, keepPixels);
   const std::chrono::duration<double, std::milli> elapsed =
       std::chrono::steady_clock::now() - start;
   char time[32];

@@ -1,0 +1,114 @@
+// The engine's headless drawing target: scenes of posed actors drawn offscreen and read back.
+#include <map>
+
+#include "api/engine_access.h"
+#include "api/scene_view_setup.h"
+#include "core/log.h"
+#include "targets/headless_target.h"
+#include "render/renderer.h"
+
+namespace gamelib::engine {
+namespace {
+
+// Larger pictures than any display shows are refused before a framebuffer is asked for.
+constexpr int kMaxViewSide = 16384;
+
+glm::vec3 ToGlm(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+struct HeadlessView::Impl {
+  struct Upload {
+    std::shared_ptr<const Model::Impl> model;  // keeps the key alive
+    std::unique_ptr<GpuModel> gpu;
+  };
+  int width = 0;
+  int height = 0;
+  // Declared before what the renderer made, so they go away after it.
+  std::unique_ptr<HeadlessTarget> target;
+  std::unique_ptr<Renderer> renderer;
+  std::map<const Model::Impl*, Upload> uploads;
+
+  ~Impl() {
+    if (renderer) renderer->Discard();
+  }
+
+  // The model's GPU copy, uploaded on first use; null (logged) when it does not fit.
+  GpuModel* GpuCopy(const Model& model) {
+    const std::shared_ptr<const Model::Impl>& shared = EngineAccess::Shared(model);
+    auto found = uploads.find(shared.get());
+    if (found == uploads.end()) {
+      found = uploads
+                  .emplace(shared.get(),
+                           Upload{shared, renderer->Upload(*shared->asset, shared->layout)})
+                  .first;
+    }
+    return found->second.gpu.get();
+  }
+
+  ViewSetup ViewOf(const Camera& camera) const { return CameraViewSetup(camera, width, height); }
+};
+
+HeadlessView::HeadlessView(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+HeadlessView::HeadlessView(HeadlessView&&) noexcept = default;
+HeadlessView& HeadlessView::operator=(HeadlessView&&) noexcept = default;
+HeadlessView::~HeadlessView() = default;
+
+Result<HeadlessView> HeadlessView::Create(int width, int height) {
+  if (width < 1 || height < 1 || width > kMaxViewSide || height > kMaxViewSide) {
+    return Status::Failure("a picture of " + std::to_string(width) + "x" + std::to_string(height) +
+                           " pixels cannot be drawn (1 to " + std::to_string(kMaxViewSide) +
+                           " on each side)");
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->width = width;
+  impl->height = height;
+  impl->target =
+      HeadlessTarget::Create(width, height, ColorFormat::Rgba8, RenderSettings{}.antiAliasing);
+  if (impl->target) impl->renderer = Renderer::Create();
+  if (!impl->renderer) {
+    return Status::Failure("no headless OpenGL 3.3 context on this machine (see the log above)");
+  }
+  return HeadlessView(std::move(impl));
+}
+
+int HeadlessView::Width() const { return impl_->width; }
+int HeadlessView::Height() const { return impl_->height; }
+
+Status HeadlessView::Prepare(const Model& model) {
+  if (impl_->GpuCopy(model) != nullptr) return {};
+  return Status::Failure(EngineAccess::Of(model).asset->file.string() +
+                         ": the model does not fit the renderer (see the log above)");
+}
+
+Result<PixelImage> HeadlessView::Draw(const Scene& scene) {
+  if (!(scene.light == Light{})) {
+    return Status::Failure("the renderer lights a scene with the default light only");
+  }
+  const glm::vec3 direction = ToGlm(scene.camera.target) - ToGlm(scene.camera.eye);
+  if (glm::length(glm::cross(direction, ToGlm(scene.camera.up))) == 0.0f) {
+    return Status::Failure("the camera looks nowhere: its eye is at its target or along its up");
+  }
+  for (const SceneModel& item : scene.models) {
+    if (item.actor == nullptr) return Status::Failure("a scene model without an actor");
+    if (Status prepared = Prepare(item.actor->GetModel()); !prepared) return prepared;
+  }
+  const ViewSetup view = impl_->ViewOf(scene.camera);
+  const Color& background = scene.background;
+  impl_->target->Clear(glm::vec4(background.r, background.g, background.b, background.a));
+  for (const SceneModel& item : scene.models) {
+    Actor::Impl& actor = EngineAccess::Of(*item.actor);
+    if (const SelfShadowKey* key = actor.animator->SelfShadowKeyNow()) {
+      impl_->renderer->SetSelfShadow(SelfShadowFromKey(key->mode, key->distance));
+    }
+    glm::mat4 world(1.0f);
+    world[3] = glm::vec4(actor.position, 1.0f);
+    impl_->renderer->Submit(*impl_->GpuCopy(actor.model), actor.animator->CurrentPose(), world,
+                            view);
+  }
+  impl_->renderer->Flush();
+  impl_->renderer->SetSelfShadow({});  // the next scene's models key it anew
+  return impl_->target->ReadPixels();
+}
+
+}  // namespace gamelib::engine

@@ -1,0 +1,66 @@
+// HeadlessTarget: an OpenGL context with no window, drawing into an offscreen framebuffer.
+//
+// Used by tests, benchmarks and tools to run the renderer without a display: the system's
+// offscreen context, made current on the calling thread, with a colour and depth-stencil
+// framebuffer bound for drawing. Pixels are read back top row first, with their edges smoothed
+// first when asked (render/edge_smoothing_pass.h).
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "gamelib/pixel_image.h"
+#include "targets/picture_framebuffers.h"
+
+namespace gamelib {
+
+class EdgeSmoothing;
+class OffscreenContext;
+
+struct FloatPixelImage {
+  int width = 0;
+  int height = 0;
+  std::vector<glm::vec4> rgba;  // row 0 is the top row
+};
+
+enum class ColorFormat : uint8_t {
+  Rgba8,    // what a window shows
+  Rgba32F,  // unclamped floats, e.g. to find NaN in shader results
+};
+
+class HeadlessTarget {
+ public:
+  // Returns nullptr (and logs why) when the system has no offscreen GL 3.3 core context.
+  static std::unique_ptr<HeadlessTarget> Create(int width, int height,
+                                                ColorFormat format = ColorFormat::Rgba8,
+                                                bool smoothEdges = false);
+  ~HeadlessTarget();
+  HeadlessTarget(const HeadlessTarget&) = delete;
+  HeadlessTarget& operator=(const HeadlessTarget&) = delete;
+
+  // Binds the framebuffer and viewport and clears colour and depth (depth to 1, the far plane).
+  void Clear(const glm::vec4& color);
+  // Finishes the picture (smooths its edges, when asked) as a window's present would; the reads
+  // below do it themselves.
+  void Finish() const { Finished(); }
+  PixelImage ReadPixels() const;
+  FloatPixelImage ReadFloatPixels() const;
+
+ private:
+  HeadlessTarget(int width, int height, ColorFormat format, bool smoothEdges);
+  bool Init();
+  // The framebuffer holding the finished picture: smoothed into when asked.
+  unsigned Finished() const;
+
+  int width_;
+  int height_;
+  ColorFormat format_;
+  bool smoothEdges_;
+  std::unique_ptr<OffscreenContext> context_;
+  PictureFramebuffers framebuffers_;
+  std::unique_ptr<EdgeSmoothing> smoothing_;  // null without edge smoothing
+};
+
+}  // namespace gamelib
