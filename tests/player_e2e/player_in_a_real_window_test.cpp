@@ -120,12 +120,16 @@ TEST_F(PlayerInARealWindow, AScreenshotIsWrittenBesideTheMotionAndIsTheWindowsPi
   const Picture shown = display_->Capture(window);
   Keys(window, "p");
   const fs::path shot = dir_.Path() / "mei" / "motion" / "player-shot-0001.png";
-  for (int i = 0; i < 100 && !fs::exists(shot); ++i) std::this_thread::sleep_for(milliseconds(50));
-  std::this_thread::sleep_for(milliseconds(200));
+  // The file is there as soon as the player starts writing it, and whole only once the picture
+  // is encoded, which on a busy machine takes a while: it is read until it reads.
   int width = 0;
   int height = 0;
   int channels = 0;
-  stbi_uc* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+  stbi_uc* pixels = nullptr;
+  for (int i = 0; i < 200 && pixels == nullptr; ++i) {
+    std::this_thread::sleep_for(milliseconds(50));
+    pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+  }
   ASSERT_NE(pixels, nullptr) << "no screenshot at " << shot;
   Picture saved{width, height, std::vector<uint8_t>(pixels, pixels + width * height * 3)};
   stbi_image_free(pixels);
