@@ -8,7 +8,7 @@ packages=(
   libglm-dev libbullet-dev libstb-dev libturbojpeg0-dev libpng-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool x11-utils
-  ffmpeg
+  ffmpeg slurm-wlm munge
 )
 
 # "windows": also what scripts/build-windows.sh and the tests under Wine need.

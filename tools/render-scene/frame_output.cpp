@@ -78,9 +78,10 @@ bool CheckAudio(const fs::path& audio, std::string& error) {
   return false;
 }
 
-std::unique_ptr<FrameOutput> OpenOutput(const RenderOptions& options, std::string& error) {
-  return options.outputKind == OutputKind::PngFolder ? OpenPngFolderOutput(options, error)
-                                                     : OpenVideoOutput(options, error);
+std::unique_ptr<FrameOutput> OpenOutput(const RenderOptions& options, const FrameRange& range,
+                                        std::string& error) {
+  return options.outputKind == OutputKind::PngFolder ? OpenPngFolderOutput(options, range, error)
+                                                     : OpenVideoOutput(options, range, error);
 }
 
 }  // namespace render_scene

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "frame_range.h"
 #include "gamelib/pixel_image.h"
 #include "render_options.h"
 
@@ -28,6 +29,8 @@ bool CheckOutput(const RenderOptions& options, std::string& error);
 // False with `error` when `audio` is not a sound file ffmpeg can read.
 bool CheckAudio(const std::filesystem::path& audio, std::string& error);
 
-std::unique_ptr<FrameOutput> OpenOutput(const RenderOptions& options, std::string& error);
+// The output for the frames of `range`.
+std::unique_ptr<FrameOutput> OpenOutput(const RenderOptions& options, const FrameRange& range,
+                                        std::string& error);
 
 }  // namespace render_scene

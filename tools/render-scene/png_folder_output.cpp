@@ -20,13 +20,15 @@ fs::path FramePath(const fs::path& folder, size_t index) {
 
 class PngFolderOutput final : public FrameOutput {
  public:
-  PngFolderOutput(fs::path folder, bool madeFolder, size_t frameBytes)
+  PngFolderOutput(fs::path folder, bool madeFolder, const FrameRange& range, size_t frameBytes)
       : folder_(std::move(folder)),
         madeFolder_(madeFolder),
+        range_(range),
         queue_(WriterThreads(), FramesInFlight(frameBytes, 2 * WriterThreads()), [this] {
           return [this, encoder = std::make_shared<PngEncoder>()](NumberedFrame& frame,
                                                                   std::string& error) {
-            return encoder->Write(FramePath(folder_, frame.index), frame.image, error);
+            return encoder->Write(FramePath(folder_, range_.Number(frame.index)), frame.image,
+                                  error);
           };
         }) {}
 
@@ -40,29 +42,35 @@ class PngFolderOutput final : public FrameOutput {
     std::string ignored;
     queue_.Drain(ignored);
     std::error_code failure;
-    for (size_t i = 0; i < handedOver_; ++i) fs::remove(FramePath(folder_, i), failure);
+    for (size_t i = 0; i < handedOver_; ++i) {
+      fs::remove(FramePath(folder_, range_.Number(i)), failure);
+    }
     if (madeFolder_) fs::remove(folder_, failure);
   }
 
  private:
-  static size_t WriterThreads() { return std::clamp<size_t>(gamelib::engine::UsableCores(), 2, 9) - 1; }
+  static size_t WriterThreads() {
+    return std::clamp<size_t>(gamelib::engine::UsableCores(), 2, 9) - 1;
+  }
 
   fs::path folder_;
   bool madeFolder_;
+  FrameRange range_;
   size_t handedOver_ = 0;
   FrameQueue queue_;
 };
 
 }  // namespace
 
-std::unique_ptr<FrameOutput> OpenPngFolderOutput(const RenderOptions& options, std::string& error) {
+std::unique_ptr<FrameOutput> OpenPngFolderOutput(const RenderOptions& options,
+                                                 const FrameRange& range, std::string& error) {
   std::error_code failure;
   const bool madeFolder = fs::create_directory(options.output, failure);
   if (failure) {
     error = options.output.string() + ": cannot make the folder: " + failure.message();
     return nullptr;
   }
-  return std::make_unique<PngFolderOutput>(options.output, madeFolder,
+  return std::make_unique<PngFolderOutput>(options.output, madeFolder, range,
                                            FrameBytes(options.width, options.height));
 }
 

@@ -1,4 +1,5 @@
-// Frames as frame-000000.png, frame-000001.png, ... in a folder, encoded on several threads.
+// Frames as frame-NNNNNN.png in a folder, NNNNNN the frame's number from motion time 0 (the
+// motion frame at 30 frames per second), encoded on several threads.
 #pragma once
 
 #include <memory>
@@ -7,6 +8,7 @@
 
 namespace render_scene {
 
-std::unique_ptr<FrameOutput> OpenPngFolderOutput(const RenderOptions& options, std::string& error);
+std::unique_ptr<FrameOutput> OpenPngFolderOutput(const RenderOptions& options,
+                                                 const FrameRange& range, std::string& error);
 
 }  // namespace render_scene

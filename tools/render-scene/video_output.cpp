@@ -3,18 +3,14 @@
 #include <cstdio>
 
 #include "child_process.h"
+#include "encoder_settings.h"
 #include "frame_queue.h"
 #include "output_sizing.h"
+#include "sound_track.h"
 
 namespace render_scene {
 namespace fs = std::filesystem;
 namespace {
-
-std::string Seconds(double frames) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6f", frames / 30.0);
-  return text;
-}
 
 class VideoOutput final : public FrameOutput {
  public:
@@ -67,64 +63,40 @@ class VideoOutput final : public FrameOutput {
 
 }  // namespace
 
-std::vector<std::string> FfmpegArguments(const RenderOptions& options, const fs::path& partFile) {
+std::vector<std::string> FfmpegArguments(const RenderOptions& options, const FrameRange& range,
+                                         const fs::path& partFile) {
   const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
-  std::vector<std::string> args = {"ffmpeg",
-                                   "-hide_banner",
-                                   "-loglevel",
-                                   "error",
-                                   "-y",
-                                   "-f",
-                                   "rawvideo",
-                                   "-pix_fmt",
-                                   "rgba",
-                                   "-video_size",
-                                   size,
-                                   "-framerate",
-                                   std::to_string(options.fps),
-                                   "-i",
-                                   "pipe:0"};
+  const std::string rate =
+      std::to_string(options.fps.numerator) + "/" + std::to_string(options.fps.denominator);
+  std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+                                   "-f",     "rawvideo",     "-pix_fmt",  "rgba",  "-video_size",
+                                   size,     "-framerate",   rate,        "-i",    "pipe:0"};
   if (options.audio) {
-    // Motion frame 0 is the sound's start; the video starts at --from.
-    args.insert(args.end(), {"-ss", Seconds(options.from)});
-    if (options.to) args.insert(args.end(), {"-t", Seconds(*options.to - options.from)});
-    args.insert(args.end(), {"-i", options.audio->string(), "-map", "0:v", "-map", "1:a"});
+    const std::vector<std::string> sound = SoundInputArguments(*options.audio, range.Time(0));
+    args.insert(args.end(), sound.begin(), sound.end());
+    args.insert(args.end(), {"-map", "0:v", "-map", "1:a"});
   }
-  if (options.outputKind == OutputKind::Webm) {
-    args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-row-mt", "1",
-                             "-deadline", "realtime", "-cpu-used", "8"});
-  } else {
-    args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"});
+  const bool alpha = options.background.a < 255;
+  const std::vector<std::string> video =
+      VideoEncoderArguments(options.outputKind, options.fps, alpha);
+  args.insert(args.end(), video.begin(), video.end());
+  if (options.audio) {
+    const std::vector<std::string> sound = SoundOutputArguments(options.outputKind);
+    args.insert(args.end(), sound.begin(), sound.end());
   }
-  // MP4 players expect AAC; Matroska and WebM carry Opus, which keeps the sound's exact length.
-  if (options.outputKind == OutputKind::Mp4) {
-    args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
-  } else {
-    args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k"});
-  }
-  args.insert(args.end(), {"-pix_fmt", "yuv420p"});
-  switch (options.outputKind) {
-    case OutputKind::Mp4:
-      args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4"});
-      break;
-    case OutputKind::Webm:
-      args.insert(args.end(), {"-f", "webm"});
-      break;
-    case OutputKind::Mkv:
-    case OutputKind::PngFolder:
-      args.insert(args.end(), {"-f", "matroska"});
-      break;
-  }
+  const std::vector<std::string> container = ContainerArguments(options.outputKind, options.fps);
+  args.insert(args.end(), container.begin(), container.end());
   args.push_back(partFile.string());
   return args;
 }
 
-std::unique_ptr<FrameOutput> OpenVideoOutput(const RenderOptions& options, std::string& error) {
+std::unique_ptr<FrameOutput> OpenVideoOutput(const RenderOptions& options, const FrameRange& range,
+                                             std::string& error) {
   fs::path part = options.output;
   part += ".part";
   auto video = std::make_unique<VideoOutput>(options.output, part,
                                              FrameBytes(options.width, options.height));
-  if (!video->Ffmpeg().Start(FfmpegArguments(options, part), true, error)) return nullptr;
+  if (!video->Ffmpeg().Start(FfmpegArguments(options, range, part), true, error)) return nullptr;
   return video;
 }
 

@@ -10,10 +10,11 @@
 
 namespace render_scene {
 
-// The ffmpeg command line for `options` (the frames arriving on standard input).
-std::vector<std::string> FfmpegArguments(const RenderOptions& options,
+// The ffmpeg command line for `options` drawing `range` (the frames arriving on standard input).
+std::vector<std::string> FfmpegArguments(const RenderOptions& options, const FrameRange& range,
                                          const std::filesystem::path& partFile);
 
-std::unique_ptr<FrameOutput> OpenVideoOutput(const RenderOptions& options, std::string& error);
+std::unique_ptr<FrameOutput> OpenVideoOutput(const RenderOptions& options, const FrameRange& range,
+                                             std::string& error);
 
 }  // namespace render_scene

@@ -25,4 +25,9 @@ std::string ValidUtf8(std::string_view bytes) { return SanitizeUtf8(bytes); }
 
 void LogToStandardError(bool on) { SetLogToStderr(on); }
 
+Status LogToFile(const std::filesystem::path& file) {
+  if (OpenLogFile(file)) return {};
+  return Status::Failure(file.string() + ": the log cannot be written there");
+}
+
 }  // namespace gamelib::engine

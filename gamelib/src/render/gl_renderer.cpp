@@ -114,6 +114,7 @@ class GlRenderer final : public Renderer {
     heldStill_.models.clear();
   }
   void SetSelfShadow(const SelfShadowState& state) override { selfShadow_ = state; }
+  void SetLight(const DirectionalLight& light) override { light_ = light; }
 
  private:
   struct SceneModel {
@@ -181,6 +182,7 @@ class GlRenderer final : public Renderer {
 
   RenderSettings settings_;
   SelfShadowState selfShadow_;
+  DirectionalLight light_ = kDefaultLight;
   PassPrograms linear_;
   PassPrograms rotationBlends_;
   PassPrograms preSkinned_;
@@ -331,7 +333,7 @@ bool GlRenderer::DrawShadowMap() {
   }
   if (!anyCaster) return false;
   const ViewSetup& camera = scene_.front().view;
-  shadowFit_ = FitShadowMap(kDefaultLight.direction, scene, camera.projection * camera.view,
+  shadowFit_ = FitShadowMap(light_.direction, scene, camera.projection * camera.view,
                             selfShadow_.reach, settings_.shadowMapSize);
 
   // Casters that stand as they stood in the last pass are drawn once into a map of their own
@@ -418,7 +420,7 @@ void GlRenderer::DrawGroundShadow(const SceneModel& item) {
   glUniformMatrix4fv(pass.world, 1, GL_FALSE, glm::value_ptr(item.world));
   const glm::mat4 viewProjection = item.view.projection * item.view.view;
   glUniformMatrix4fv(pass.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glm::vec3 direction = glm::normalize(kDefaultLight.direction);
+  glm::vec3 direction = glm::normalize(light_.direction);
   direction.y = std::min(direction.y, -0.05f);  // a light along the floor still casts somewhere
   glUniform3fv(pass.lightDirection, 1, glm::value_ptr(direction));
   glUniform4fv(pass.shadowColor, 1, glm::value_ptr(kGroundShadowColor));
@@ -451,8 +453,8 @@ void GlRenderer::DrawShaded(const SceneModel& item, bool shadowed, float fixedSh
   const GlModel& model = *item.model;
   const PassProgram& pass = PassesFor(model).shaded;
   SetPassUniforms(pass, model, item.view.view * item.world, item.view);
-  const glm::vec3 toward = glm::normalize(glm::mat3(item.view.view) * -kDefaultLight.direction);
-  glUniform3fv(pass.lightColor, 1, glm::value_ptr(kDefaultLight.color));
+  const glm::vec3 toward = glm::normalize(glm::mat3(item.view.view) * -light_.direction);
+  glUniform3fv(pass.lightColor, 1, glm::value_ptr(light_.color));
   glUniform3fv(pass.lightToward, 1, glm::value_ptr(toward));
   glUniform1f(pass.lodBias, settings_.crispTextures ? kCrispLodBias : 0.0f);
   glUniform1i(pass.selfShadow, shadowed ? 1 : 0);
