@@ -22,6 +22,7 @@
 #include "api/model_loading.h"
 #include "common/repeated_motion.h"
 #include "core/log.h"
+#include "fixtures/bench_scenes.h"
 #include "formats/readers.h"
 #include "formats/writers.h"
 #include "physics/physics_bake.h"
@@ -64,9 +65,8 @@ void BakeMotion(benchmark::State& state, std::filesystem::path modelPath,
   // Seconds of motion baked per second of work: how many times faster than real time.
   state.counters["x_real_time"] =
       motionSeconds * static_cast<double>(state.iterations()) / spent.count();
-  const double bytes =
-      static_cast<double>(record->samples.capacity() * sizeof(gamelib::BakedTransform) +
-                          record->bones.capacity() * sizeof(int32_t));
+  const double bytes = static_cast<double>(record->samples.AllocatedBytes() +
+                                           record->bones.capacity() * sizeof(int32_t));
   state.counters["bytes_per_bone_frame"] =
       bytes / static_cast<double>(record->bones.size() * record->sampleCount);
 }
@@ -92,35 +92,24 @@ void StepWorld(benchmark::State& state, std::filesystem::path modelPath) {
   for (auto _ : state) world->Step(1.0f, 1.0f / 120.0f);
 }
 
-// A folder laid out as the loader expects a model with its motions: the model, its texture folder
-// and each motion linked in under the model's name with a three-digit number.
+// A copy of the model's folder with each motion copied in under the model's name with a
+// three-digit number (bench/fixtures), in a scratch folder of this process.
 std::filesystem::path SceneFolder(const std::filesystem::path& modelFolder,
                                   const std::string& modelFile,
                                   const std::vector<std::filesystem::path>& motions) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("physics_bench_" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  for (const auto& entry : std::filesystem::directory_iterator(modelFolder))
-    if (entry.path().extension() != ".vmd" && entry.path().filename() != "motion")
-      std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
-  const std::string stem = std::filesystem::path(modelFile).stem().string();
-  for (size_t k = 0; k < motions.size(); ++k) {
-    const std::string name = motions[k].stem().string();
-    const std::string label = name.substr(name.find('_') + 1);
-    std::string number = std::to_string(k);
-    number.insert(0, number.size() < 3 ? 3 - number.size() : 0, '0');
-    std::filesystem::create_symlink(motions[k], folder / (stem + number + "_" + label + ".vmd"));
-  }
+  if (!gamelib::bench::MakeModelScene(folder, modelFolder, modelFile, motions)) return {};
   return folder;
 }
 
 // The model with every motion beside it attached once, so that each one's physics bakes (on
 // `bakes` ahead of the play head, or here to its end without). Returns once each one's frame 0
 // is baked.
-std::unique_ptr<gamelib::ModelInstance> LoadWithEveryMotionBaking(const char* path,
-                                                                  gamelib::BakeScheduler* bakes) {
-  std::unique_ptr<gamelib::ModelInstance> instance = gamelib::LoadModelInstance(path);
+std::unique_ptr<gamelib::ModelInstance> LoadWithEveryMotionBaking(
+    const char* path, gamelib::BakeScheduler* bakes, bool keepTexturePixels = true) {
+  std::unique_ptr<gamelib::ModelInstance> instance =
+      gamelib::LoadModelInstance(path, keepTexturePixels);
   if (!instance) return nullptr;
   for (size_t k = 0; k < instance->ownClips.size(); ++k) {
     if (const auto clip = gamelib::BakedOwnClip(*instance, k, bakes)) {
@@ -128,6 +117,14 @@ std::unique_ptr<gamelib::ModelInstance> LoadWithEveryMotionBaking(const char* pa
     }
   }
   return instance;
+}
+
+// Every texture the model names decoded: a scene drawn white is not the scene measured.
+bool AllTexturesLoaded(const gamelib::ModelInstance* instance) {
+  if (instance == nullptr || !instance->asset->missingTextures.empty()) return false;
+  for (const gamelib::TextureImage& image : instance->asset->textures)
+    if (!image.loaded) return false;
+  return true;
 }
 
 bool AllMotionsBaked(const gamelib::ModelInstance* instance, size_t motions) {
@@ -146,10 +143,11 @@ void LoadWithMotions(benchmark::State& state, std::filesystem::path modelFolder,
   for (auto _ : state) {
     std::unique_ptr<gamelib::ModelInstance> instance =
         LoadWithEveryMotionBaking(path.c_str(), nullptr);
-    if (!AllMotionsBaked(instance.get(), motions.size())) {
-      state.SkipWithError("the model does not load with every motion baked");
+    if (!AllMotionsBaked(instance.get(), motions.size()) || !AllTexturesLoaded(instance.get())) {
+      state.SkipWithError("the model does not load with every motion baked and every texture");
       break;
     }
+    state.counters["textures_decoded"] = static_cast<double>(instance->asset->textures.size());
   }
   std::filesystem::remove_all(folder);
 }
@@ -197,18 +195,24 @@ std::filesystem::path RepeatedMotionFile(const std::filesystem::path& motion, ui
 
 constexpr const char* kPeakRssFlag = "--peak-rss-of-load";
 
-// In a fresh process (this program run with kPeakRssFlag): load the model with its motions,
-// bake them all (ahead of the play head or before the load returns), report the peak RSS.
+// In a fresh process (this program run with kPeakRssFlag): load the model with its motions as
+// the library does without graphics (textures decoded and checked, their pixels not kept), bake
+// them all (ahead of the play head or before the load returns), report the peak RSS in KiB and
+// the textures decoded; fails when a texture did not load.
 int ReportPeakRss(const char* modelPath, bool ahead) {
+  size_t textures = 0;
   {
     gamelib::BakeScheduler bakes;
     std::unique_ptr<gamelib::ModelInstance> instance =
-        LoadWithEveryMotionBaking(modelPath, ahead ? &bakes : nullptr);
-    if (!instance || !AllMotionsBaked(instance.get(), instance->ownClips.size())) return 1;
+        LoadWithEveryMotionBaking(modelPath, ahead ? &bakes : nullptr, false);
+    if (!instance || !AllMotionsBaked(instance.get(), instance->ownClips.size()) ||
+        !AllTexturesLoaded(instance.get()))
+      return 1;
+    textures = instance->asset->textures.size();
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%ld\n", usage.ru_maxrss);
+  std::printf("%ld %zu\n", usage.ru_maxrss, textures);
   return 0;
 }
 
@@ -221,11 +225,14 @@ void PeakRss(benchmark::State& state, std::filesystem::path modelFolder, std::st
   for (auto _ : state) {
     std::FILE* child = popen(command.c_str(), "r");
     long value = 0;
-    if (child == nullptr || std::fscanf(child, "%ld", &value) != 1 || pclose(child) != 0) {
-      state.SkipWithError("the load in a fresh process failed");
+    size_t textures = 0;
+    if (child == nullptr || std::fscanf(child, "%ld %zu", &value, &textures) != 2 ||
+        pclose(child) != 0) {
+      state.SkipWithError("the load in a fresh process failed or left a texture white");
       break;
     }
     kib = static_cast<double>(value);
+    state.counters["textures_decoded"] = static_cast<double>(textures);
   }
   state.counters["peak_rss_MiB"] = kib / 1024.0;
   std::filesystem::remove_all(folder);
@@ -282,7 +289,9 @@ int main(int argc, char** argv) {
                                    std::string("Gene_light.pmx"), six, ahead)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime()
-          ->Iterations(3);
+          ->Iterations(1)
+          ->Repetitions(5)
+          ->ReportAggregatesOnly(true);
     }
   }
   benchmark::Initialize(&argc, argv);

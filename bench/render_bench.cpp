@@ -27,8 +27,8 @@
 
 #include "assets/model_loader.h"
 #include "core/log.h"
-#include "render/headless_target.h"
 #include "render/renderer.h"
+#include "targets/headless_target.h"
 
 namespace {
 
@@ -82,6 +82,7 @@ enum Variant : int64_t {
   kNoAntiAliasing,
   kNoCrispTextures,
   kNoSharedSkinning,
+  kNoStillPicture,
   kNone
 };
 constexpr const char* kVariantNames[] = {"all",
@@ -90,6 +91,7 @@ constexpr const char* kVariantNames[] = {"all",
                                          "no_anti_aliasing",
                                          "no_crisp_textures",
                                          "no_shared_skinning",
+                                         "no_still_picture",
                                          "none"};
 
 RenderSettings SettingsOf(int64_t variant) {
@@ -100,6 +102,7 @@ RenderSettings SettingsOf(int64_t variant) {
   settings.antiAliasing = !none && variant != kNoAntiAliasing;
   settings.crispTextures = !none && variant != kNoCrispTextures;
   settings.sharedSkinning = !none && variant != kNoSharedSkinning;
+  settings.stillPicture = !none && variant != kNoStillPicture;
   return settings;
 }
 

@@ -1,14 +1,18 @@
 // Time from process start to the first presented frame of the full-size scene: Gene_light (with
-// its 10 s apology, that motion written 24 times back to back, or its six motions) on the tatami
-// room, started the way the viewer starts. Every run is a fresh process (this program started
-// again with --start-once), so nothing cached in the process helps the next run.
+// its 10 s apology, that motion written 24 times back to back, or its six motions; with her
+// textures as shipped or her five largest enlarged to 4096 x 4096) on the tatami room, copied
+// into a scratch folder (bench/fixtures), started the way the viewer starts. Every run is a fresh
+// process (this program started again with --start-once), so nothing cached in the process helps
+// the next run.
 //
 // Time: from just before the fork to the return of the first PresentFrame. Counters, in ms after
 // the fork unless named otherwise: init, window_mode, draw_target, character (LoadModel and
 // AttachAnimation), stage, first_draws (the frame's calls up to its present), first_frame; the
 // log's own figures for the character: load_ms (reading, textures and bakes, the latter two side
 // by side), textures_ms, bake_ms (summed over its bakes), upload_ms; peak_rss_mib, and per step
-// peak_mib_ (the peak resident set so far) and anon_mib_ (the process's own memory then).
+// peak_mib_ (the peak resident set so far) and anon_mib_ (the process's own memory then);
+// textures_decoded (all models) and textures_white: a run with a white texture gives no figure.
+// Each case is 7 fresh starts, reported as mean, median, stddev, cv and spread (max - min).
 // Runs headless on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise; pin it with
 // taskset to see a smaller machine. Needs GAMELIB_MODELS.
 #include <benchmark/benchmark.h>
@@ -16,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/file_bytes.h"
-#include "formats/readers.h"
-#include "formats/writers.h"
+#include "fixtures/bench_scenes.h"
 #include "gamelib/GameLib.h"
 
 namespace {
@@ -38,83 +41,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kChildFlag = "--start-once";
-constexpr const char* kCharacter = "character/Gene_light.pmx";
-constexpr const char* kStage = "stage/tatami_room.pmd";
-constexpr int kLoops = 24;
-
-enum class Motions { Apology, ApologyLoopedFourMinutes, AllSix };
-
-// `motion` written `times` times back to back: copy k starts where copy k - 1 ends.
-gamelib::MotionData BackToBack(const gamelib::MotionData& motion, int times) {
-  gamelib::MotionData out = motion;
-  const uint32_t length = motion.totalFrames;
-  for (int k = 1; k < times; ++k) {
-    const uint32_t offset = length * static_cast<uint32_t>(k);
-    for (size_t t = 0; t < motion.boneTracks.size(); ++t) {
-      for (gamelib::BoneKey key : motion.boneTracks[t].keys) {
-        key.frame += offset;
-        auto& keys = out.boneTracks[t].keys;
-        if (keys.empty() || key.frame > keys.back().frame) keys.push_back(key);
-      }
-    }
-    for (size_t t = 0; t < motion.morphTracks.size(); ++t) {
-      for (gamelib::MorphKey key : motion.morphTracks[t].keys) {
-        key.frame += offset;
-        auto& keys = out.morphTracks[t].keys;
-        if (keys.empty() || key.frame > keys.back().frame) keys.push_back(key);
-      }
-    }
-  }
-  out.totalFrames = length * static_cast<uint32_t>(times);
-  return out;
-}
-
-bool WriteLongMotion(const fs::path& source, const fs::path& target) {
-  std::vector<uint8_t> bytes;
-  std::string why;
-  gamelib::MotionData motion;
-  gamelib::ReadError error;
-  if (!gamelib::ReadFileBytes(source, 1u << 28, bytes, why) ||
-      !gamelib::ReadVmd(bytes, motion, error))
-    return false;
-  const std::vector<uint8_t> written = gamelib::WriteVmd(BackToBack(motion, kLoops));
-  std::ofstream(target, std::ios::binary)
-      .write(reinterpret_cast<const char*>(written.data()),
-             static_cast<std::streamsize>(written.size()));
-  return fs::file_size(target) == written.size();
-}
-
-bool MakeScene(const fs::path& scene, Motions motions) {
-  const char* models = std::getenv("GAMELIB_MODELS");
-  if (models == nullptr || !fs::is_directory(models)) return false;
-  const fs::path gene = fs::path(models) / "gene_light";
-  fs::create_directories(scene / "character");
-  fs::create_directories(scene / "stage");
-  fs::create_symlink(gene / "Gene_light.pmx", scene / kCharacter);
-  fs::create_symlink(gene / "light", scene / "character" / "light");
-  const fs::path apology = gene / "motion" / "22_apology.vmd";
-  switch (motions) {
-    case Motions::Apology:
-      fs::create_symlink(apology, scene / "character" / "Gene_light000.vmd");
-      break;
-    case Motions::ApologyLoopedFourMinutes:
-      if (!WriteLongMotion(apology, scene / "character" / "Gene_light000.vmd")) return false;
-      break;
-    case Motions::AllSix: {
-      int k = 0;
-      for (const char* name :
-           {"22_apology", "00_normal", "02_laugh", "16_thinking", "26_mortifying", "33_angry"}) {
-        fs::create_symlink(gene / "motion" / (std::string(name) + ".vmd"),
-                           scene / "character" / ("Gene_light00" + std::to_string(k++) + ".vmd"));
-      }
-      break;
-    }
-  }
-  for (const auto& entry : fs::directory_iterator(fs::path(models) / "tatami_room")) {
-    fs::create_symlink(entry.path(), scene / "stage" / entry.path().filename());
-  }
-  return true;
-}
+constexpr const char* kCharacter = gamelib::bench::kSceneCharacter;
+constexpr const char* kStage = gamelib::bench::kSceneStage;
+using gamelib::bench::SceneMotions;
+using gamelib::bench::SceneTextures;
 
 // The sum of the numbers before " ms" on the log's lines that hold `marker`.
 double LoggedMilliseconds(const std::string& log, const std::string& marker) {
@@ -181,6 +111,9 @@ int StartOnce(const char* spawnNanoseconds, int out) {
 
   std::ifstream file("Log.txt");
   const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const gamelib::bench::TextureTally textures = gamelib::bench::TallyTextures(log);
+  figures["textures_decoded"] = textures.Decoded();
+  figures["textures_white"] = textures.white;
   figures["textures_ms"] = LoggedMilliseconds(log, "textures of Gene_light.pmx");
   figures["bake_ms"] = LoggedMilliseconds(log, "baked");
   figures["load_ms"] =
@@ -229,10 +162,18 @@ std::map<std::string, double> RunChild(const fs::path& scene) {
   return figures;
 }
 
-void TimeToFirstFrame(benchmark::State& state, Motions motions) {
+double Spread(const std::vector<double>& values) {
+  if (values.empty()) return 0.0;
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  return *high - *low;
+}
+
+// Each repetition is one fresh start; the aggregates give its median and spread (max - min).
+// A start whose scene did not load completely (a texture missing or white) gives no figure.
+void TimeToFirstFrame(benchmark::State& state, SceneMotions motions, SceneTextures textures) {
   char folder[] = "/tmp/startup-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr || !MakeScene(folder, motions)) {
-    state.SkipWithError("GAMELIB_MODELS is not set to the models folder");
+  if (mkdtemp(folder) == nullptr || !gamelib::bench::MakeStartupScene(folder, motions, textures)) {
+    state.SkipWithError("the scene could not be made (is GAMELIB_MODELS the models folder?)");
     return;
   }
   std::map<std::string, double> sums;
@@ -240,6 +181,10 @@ void TimeToFirstFrame(benchmark::State& state, Motions motions) {
     const std::map<std::string, double> figures = RunChild(folder);
     if (figures.empty()) {
       state.SkipWithError("the start-up run failed");
+      break;
+    }
+    if (figures.at("textures_white") > 0 || figures.at("textures_decoded") <= 0) {
+      state.SkipWithError("the scene did not load completely: a texture is missing or white");
       break;
     }
     state.SetIterationTime(figures.at("first_frame") / 1000.0);
@@ -250,21 +195,16 @@ void TimeToFirstFrame(benchmark::State& state, Motions motions) {
   }
   fs::remove_all(folder);
 }
-BENCHMARK_CAPTURE(TimeToFirstFrame, apology_10s, Motions::Apology)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK_CAPTURE(TimeToFirstFrame, apology_looped_4min, Motions::ApologyLoopedFourMinutes)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5);
-BENCHMARK_CAPTURE(TimeToFirstFrame, six_motions, Motions::AllSix)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5);
+
+void Register(const char* name, SceneMotions motions, SceneTextures textures) {
+  benchmark::RegisterBenchmark(name, TimeToFirstFrame, motions, textures)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(7)
+      ->ReportAggregatesOnly(true)
+      ->ComputeStatistics("spread", Spread);
+}
 
 }  // namespace
 
@@ -272,6 +212,13 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0) {
     return StartOnce(argv[2], std::atoi(argv[3]));
   }
+  Register("TimeToFirstFrame/apology_10s", SceneMotions::Apology, SceneTextures::AsShipped);
+  Register("TimeToFirstFrame/apology_looped_4min", SceneMotions::ApologyLoopedFourMinutes,
+           SceneTextures::AsShipped);
+  Register("TimeToFirstFrame/six_motions", SceneMotions::AllSix, SceneTextures::AsShipped);
+  Register("TimeToFirstFrame/full_size_10s", SceneMotions::Apology, SceneTextures::FullSize);
+  Register("TimeToFirstFrame/full_size_4min", SceneMotions::ApologyLoopedFourMinutes,
+           SceneTextures::FullSize);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

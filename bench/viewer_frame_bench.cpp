@@ -1,7 +1,9 @@
 // One frame of the viewer through the library's public calls, headless (SDL's offscreen video
 // driver): pump, clear, read the position, set the animation time, draw the stage and the
 // character, read the input, write the position back. The present is left out: it paces to the
-// display. Needs GAMELIB_MODELS.
+// display. The scene is Gene_light with her 10 s apology on the tatami room, copied into a scratch
+// folder (bench/fixtures); a scene with a texture missing or white gives no figure. Needs
+// GAMELIB_MODELS.
 //
 // Counters: allocs_per_frame counts every operator new made inside the timed loop (it must be 0).
 #include <benchmark/benchmark.h>
@@ -10,35 +12,24 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "common/allocation_counter.h"
+#include "fixtures/bench_scenes.h"
 #include "gamelib/GameLib.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The character (Mei with its greeting as motion 000) and the tatami room in a scratch folder.
-bool MakeScene(const fs::path& scene) {
-  const char* models = std::getenv("GAMELIB_MODELS");
-  if (models == nullptr || !fs::is_directory(models)) return false;
-  const fs::path root = models;
-  fs::create_directories(scene / "character");
-  for (const auto& entry : fs::directory_iterator(root / "mei")) {
-    if (entry.is_regular_file()) {
-      fs::create_symlink(entry.path(), scene / "character" / entry.path().filename());
-    }
-  }
-  fs::create_symlink(root / "mei" / "motion" / "mei_greeting.vmd",
-                     scene / "character" / "mei000.vmd");
-  fs::create_symlink(root / "tatami_room" / "tatami_room.pmd", scene / "stage.pmx");
-  return true;
-}
-
 void ViewerFrame(benchmark::State& state) {
   char folder[] = "/tmp/viewer-frame-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr || !MakeScene(folder)) {
-    state.SkipWithError("GAMELIB_MODELS is not set to the models folder");
+  if (mkdtemp(folder) == nullptr ||
+      !gamelib::bench::MakeStartupScene(folder, gamelib::bench::SceneMotions::Apology,
+                                        gamelib::bench::SceneTextures::AsShipped)) {
+    state.SkipWithError("the scene could not be made (is GAMELIB_MODELS the models folder?)");
     return;
   }
   const fs::path previous = fs::current_path();
@@ -48,10 +39,21 @@ void ViewerFrame(benchmark::State& state) {
   InitGameLib();
   ChangeWindowMode(1);
   SelectDrawTarget(kDrawTargetBackBuffer);
-  const int character = LoadModel("character/mei.pmd");
+  const int character = LoadModel(gamelib::bench::kSceneCharacter);
   const int attach = AttachAnimation(character, 0, -1, 0);
   const float total = AnimationTotalTime(character, attach);
-  const int stage = LoadModel("stage.pmx");
+  const int stage = LoadModel(gamelib::bench::kSceneStage);
+  std::ifstream logFile("Log.txt");
+  const gamelib::bench::TextureTally textures = gamelib::bench::TallyTextures(
+      std::string(std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>()));
+  if (character < 0 || stage < 0 || textures.white > 0 || textures.Decoded() <= 0) {
+    EndGameLib();
+    fs::current_path(previous);
+    fs::remove_all(folder);
+    state.SkipWithError("the scene did not load completely: a model failed or a texture is white");
+    return;
+  }
+  state.counters["textures_decoded"] = textures.Decoded();
   SetCameraClipRange(0.1f, 10000.0f);
   PlaceCamera({0.0f, 9.0f, -22.0f}, {0.0f, 10.0f, 0.0f});
 

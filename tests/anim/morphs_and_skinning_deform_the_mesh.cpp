@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "anim/cpu_skinning.h"
 #include "anim_fixtures.h"
+#include "common/skinned_model.h"
 
 namespace gamelib::testing {
 namespace {
@@ -95,8 +95,7 @@ TEST(Morphs, VertexAndUvMorphsFillTheirSlotsAtHalfWeight) {
   const Pose vertex = PoseWithMorph(model, "vertex", 0.5f);
   EXPECT_TRUE(vertex.morphsActive);
   EXPECT_EQ(vertex.positionDeltas[layout.slotOfVertex[1]], glm::vec4(1, 0, -2, 0));
-  std::vector<SkinnedVertex> skinned;
-  SkinModel(model, layout, vertex, skinned);
+  const std::vector<SkinnedGpuVertex> skinned = SkinnedModel(model, layout, vertex);
   EXPECT_TRUE(Near(skinned[1].position, {2, 0, -2}));
   EXPECT_TRUE(Near(skinned[0].position, {0, 0, 0}));
 
@@ -212,15 +211,12 @@ Vertex ElbowVertex(DeformType deform) {
   return v;
 }
 
-TEST(CpuSkinning, SdefKeepsTheVolumeWhereLinearBlendingCollapses) {
+TEST(Skinning, SdefKeepsTheVolumeWhereLinearBlendingCollapses) {
   const std::vector<glm::mat4> skinning = BentElbow();
   const glm::vec3 joint(0, 1, 0);
-  const SkinnedVertex linear =
-      SkinVertex(ElbowVertex(DeformType::Bdef2), ElbowVertex(DeformType::Bdef2).position, skinning);
-  const SkinnedVertex sdef =
-      SkinVertex(ElbowVertex(DeformType::Sdef), ElbowVertex(DeformType::Sdef).position, skinning);
-  const SkinnedVertex qdef =
-      SkinVertex(ElbowVertex(DeformType::Qdef), ElbowVertex(DeformType::Qdef).position, skinning);
+  const SkinnedGpuVertex linear = SkinnedVertex(ElbowVertex(DeformType::Bdef2), skinning);
+  const SkinnedGpuVertex sdef = SkinnedVertex(ElbowVertex(DeformType::Sdef), skinning);
+  const SkinnedGpuVertex qdef = SkinnedVertex(ElbowVertex(DeformType::Qdef), skinning);
   // Linear: the mean of (0.5, 1, 0) and (0, 1.5, 0), 0.354 from the joint.
   EXPECT_TRUE(Near(linear.position, {0.25f, 1.25f, 0}));
   EXPECT_NEAR(glm::length(linear.position - joint), std::sqrt(0.125f), 1e-5f);
@@ -231,7 +227,7 @@ TEST(CpuSkinning, SdefKeepsTheVolumeWhereLinearBlendingCollapses) {
   EXPECT_TRUE(Near(qdef.position, halfway));
 }
 
-TEST(CpuSkinning, EveryDeformAgreesWithLinearBlendingWithoutARotationDifference) {
+TEST(Skinning, EveryDeformAgreesWithLinearBlendingWithoutARotationDifference) {
   const glm::mat4 moved = glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3));
   const glm::mat4 turned = glm::mat4_cast(Turn(30, {0, 1, 0}));
   const std::vector<glm::mat4> skinning = {turned, moved * turned};
@@ -239,7 +235,7 @@ TEST(CpuSkinning, EveryDeformAgreesWithLinearBlendingWithoutARotationDifference)
     for (float w : {0.0f, 0.3f, 1.0f}) {
       Vertex v = ElbowVertex(d);
       v.weights = {w, 1.0f - w, 0, 0};
-      const SkinnedVertex s = SkinVertex(v, v.position, skinning);
+      const SkinnedGpuVertex s = SkinnedVertex(v, skinning);
       const glm::vec3 expected = Turn(30, {0, 1, 0}) * v.position + glm::vec3(1, 2, 3) * (1 - w);
       EXPECT_TRUE(Near(s.position, expected)) << int(d) << " w " << w;
       EXPECT_TRUE(Near(s.normal, Turn(30, {0, 1, 0}) * v.normal)) << int(d) << " w " << w;
@@ -249,8 +245,7 @@ TEST(CpuSkinning, EveryDeformAgreesWithLinearBlendingWithoutARotationDifference)
   four.bones = {0, 1, 1, -1};
   four.weights = {0.25f, 0.25f, 0.25f, 0.25f};  // the "none" bone contributes nothing
   const glm::vec3 p = Turn(30, {0, 1, 0}) * four.position;
-  EXPECT_TRUE(Near(SkinVertex(four, four.position, skinning).position,
-                   p * 0.75f + glm::vec3(1, 2, 3) * 0.5f));
+  EXPECT_TRUE(Near(SkinnedVertex(four, skinning).position, p * 0.75f + glm::vec3(1, 2, 3) * 0.5f));
 }
 
 }  // namespace

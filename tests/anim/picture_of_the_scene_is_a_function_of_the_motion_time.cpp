@@ -19,8 +19,8 @@ class SceneAtMotionTimes : public ::testing::Test {
   void SetUp() override {
     REQUIRE_MODELS(models);
     std::string why;
-    // The character's self shadow falls on the stage wherever the light takes it, outside the
-    // region the character covers; its ground shadow is in that region (drawn alone too).
+    // The character's self shadow falls on the stage wherever the light takes it; its ground
+    // shadow falls on the stage near its feet, which the region below takes in.
     RenderSettings settings;
     settings.selfShadow = false;
     scene_ = ScenePictures::Create(why, settings);
@@ -57,10 +57,13 @@ TEST_F(SceneAtMotionTimes, IsTheSameAtOneTimeReachedInDifferentOrders) {
   ExpectSamePicture(direct, RenderAfter({30.0f, 29.6f, 30.0f}), "after_30_29.6_30");
 }
 
-// Pixels where either picture of the character alone is not `background`, or within `margin`
-// pixels of one that is not.
+// Pixels where either picture of the character alone is not `background`, or where either
+// scene is darker in every channel than the stage alone (the character's ground shadow), or
+// within `margin` pixels of one of those.
 std::vector<bool> CharacterRegion(const PixelImage& first, const PixelImage& second,
-                                  glm::u8vec4 background, int margin) {
+                                  glm::u8vec4 background, const PixelImage& firstScene,
+                                  const PixelImage& secondScene, const PixelImage& stage,
+                                  int margin) {
   const int w = first.width;
   const int h = first.height;
   std::vector<bool> region(size_t(w) * size_t(h), false);
@@ -70,7 +73,12 @@ std::vector<bool> CharacterRegion(const PixelImage& first, const PixelImage& sec
       const auto covers = [&](const PixelImage& p) {
         return !std::equal(&p.rgba[i], &p.rgba[i] + 4, &background[0]);
       };
-      if (!covers(first) && !covers(second)) continue;
+      const auto shades = [&](const PixelImage& p) {
+        return p.rgba[i] < stage.rgba[i] && p.rgba[i + 1] < stage.rgba[i + 1] &&
+               p.rgba[i + 2] < stage.rgba[i + 2];
+      };
+      if (!covers(first) && !covers(second) && !shades(firstScene) && !shades(secondScene))
+        continue;
       for (int dy = -margin; dy <= margin; ++dy) {
         for (int dx = -margin; dx <= margin; ++dx) {
           const int rx = x + dx;
@@ -93,7 +101,8 @@ TEST_F(SceneAtMotionTimes, DiffersBetweenTwoTimesOnlyWhereTheCharacterIs) {
   const PixelImage alone30 = scene_->RenderCharacterOn(magenta);
   SetTime(60.0f);
   const PixelImage alone60 = scene_->RenderCharacterOn(magenta);
-  const std::vector<bool> region = CharacterRegion(alone30, alone60, {255, 0, 255, 255}, 2);
+  const std::vector<bool> region = CharacterRegion(alone30, alone60, {255, 0, 255, 255}, at30, at60,
+                                                   scene_->RenderStageAlone(), 2);
 
   int inside = 0;
   int outside = 0;

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <optional>
 
-#include "anim/cpu_skinning.h"
 #include "anim_fixtures.h"
+#include "common/skinned_model.h"
 #include "common/test_models.h"
 #include "formats/readers.h"
 
@@ -154,14 +154,13 @@ TEST(RealMotions, GenesFaceMorphsMoveTheMouthIn02Laugh) {
     for (const VertexMorphOffset& o : m.vertexOffsets) mouth.push_back(o.vertex);
   }
   ASSERT_FALSE(mouth.empty());
-  std::vector<SkinnedVertex> skinned, unmorphed;
   float largest = 0.0f;
   for (float t = 0.0f; t <= animator.TotalTime(slot); t += 5.0f) {
     animator.SetTime(slot, t);
     Pose pose = animator.CurrentPose();
-    SkinModel(*model, layout, pose, skinned);
+    const std::vector<SkinnedGpuVertex> skinned = SkinnedModel(*model, layout, pose);
     std::fill(pose.positionDeltas.begin(), pose.positionDeltas.end(), glm::vec4(0.0f));
-    SkinModel(*model, layout, pose, unmorphed);
+    const std::vector<SkinnedGpuVertex> unmorphed = SkinnedModel(*model, layout, pose);
     for (uint32_t v : mouth) {
       largest = std::max(largest, glm::length(skinned[v].position - unmorphed[v].position));
     }

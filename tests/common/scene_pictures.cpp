@@ -93,18 +93,22 @@ bool ScenePictures::LoadCharacter(const std::filesystem::path& file,
   return Upload(character_, characterAnimator_->Layout(), error);
 }
 
-PixelImage ScenePictures::Render() { return Draw(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), true); }
+PixelImage ScenePictures::Render() { return Draw(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), true, true); }
 
 PixelImage ScenePictures::RenderCharacterOn(const glm::vec4& background) {
-  return Draw(background, false);
+  return Draw(background, false, true);
 }
 
-PixelImage ScenePictures::Draw(const glm::vec4& background, bool withStage) {
+PixelImage ScenePictures::RenderStageAlone() {
+  return Draw(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), true, false);
+}
+
+PixelImage ScenePictures::Draw(const glm::vec4& background, bool withStage, bool withCharacter) {
   const ViewSetup view = ViewerSceneView();
   target_->Clear(background);
   // One scene, so that the character's shadow falls on the stage.
   if (withStage && stage_.gpu) renderer_->Submit(*stage_.gpu, stagePose_, glm::mat4(1.0f), view);
-  if (character_.gpu) {
+  if (withCharacter && character_.gpu) {
     renderer_->Submit(*character_.gpu, characterAnimator_->CurrentPose(), glm::mat4(1.0f), view);
   }
   renderer_->Flush();

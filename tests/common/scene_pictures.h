@@ -11,8 +11,8 @@
 
 #include "anim/model_animator.h"
 #include "assets/model_asset.h"
-#include "render/headless_target.h"
 #include "render/renderer.h"
+#include "targets/headless_target.h"
 
 namespace gamelib::testing {
 
@@ -45,6 +45,8 @@ class ScenePictures {
   PixelImage Render();
   // The character alone on a plain `background`: where it covers the picture.
   PixelImage RenderCharacterOn(const glm::vec4& background);
+  // On black, the stage without the character.
+  PixelImage RenderStageAlone();
 
  private:
   struct Placed {
@@ -52,7 +54,7 @@ class ScenePictures {
     std::unique_ptr<GpuModel> gpu;
   };
   ScenePictures() = default;
-  PixelImage Draw(const glm::vec4& background, bool withStage);
+  PixelImage Draw(const glm::vec4& background, bool withStage, bool withCharacter);
   bool Upload(Placed& placed, const MorphLayout& layout, std::string& error);
 
   // Declared before what the renderer made, so they go away after it.

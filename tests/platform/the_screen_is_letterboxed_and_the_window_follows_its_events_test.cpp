@@ -2,7 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/draw_target.h"
+#include "targets/window_target.h"
 #include "platform/window_activity.h"
 
 namespace gamelib {

@@ -58,7 +58,7 @@ class CrispFace : public RenderTest {
     std::unique_ptr<GpuModel> gpu = renderer_->Upload(asset_, layout);
     target_->Clear(glm::vec4(1.0f));
     renderer_->Draw(*gpu, pose, glm::mat4(1.0f), view);
-    PixelImage picture = target_->ReadPixels();
+    PixelImage picture = ReadFrame();
     gpu.reset();
     for (int s = scale; s > 1; s /= 2) picture = HalfSize(picture);
     return picture;

@@ -71,10 +71,12 @@ class GroundShadow : public RenderTest {
 };
 
 TEST_F(GroundShadow, FlaggedBoxDarkensTheFloorOnceInItsOutlineAlongTheLight) {
-  ModelData model;
+  // The floor is a model of its own: a model's ground shadow falls on the models drawn before it.
+  ModelData stage;
   Material floor = FlatMaterial(glm::vec3(kFloorGrey));
   floor.flags = MaterialFlag::GroundShadow | MaterialFlag::DoubleSided;
-  AddQuad(model, floor, {glm::vec3(-12, 0, 12), {12, 0, 12}, {12, 0, -12}, {-12, 0, -12}});
+  AddQuad(stage, floor, {glm::vec3(-12, 0, 12), {12, 0, 12}, {12, 0, -12}, {-12, 0, -12}});
+  ModelData model;
   Material flagged = FlatMaterial(glm::vec3(1.0f, 0.0f, 0.0f));
   flagged.flags = MaterialFlag::GroundShadow;
   AddBox(model, flagged, {-kHalfWidth, kBoxBottom, -kHalfWidth}, {kHalfWidth, kBoxTop, kHalfWidth});
@@ -82,7 +84,21 @@ TEST_F(GroundShadow, FlaggedBoxDarkensTheFloorOnceInItsOutlineAlongTheLight) {
          {kUnflaggedBoxX - kHalfWidth, kBoxBottom, -kHalfWidth},
          {kUnflaggedBoxX + kHalfWidth, kBoxTop, kHalfWidth});
   const ViewSetup view = Camera({3.0f, 16.0f, -8.0f}, {2.0f, 0.0f, 1.0f}, 60.0f, kSize, kSize);
-  const PixelImage picture = Render(AssetOf(model), view);
+  const ModelAsset stageAsset = AssetOf(stage);
+  const ModelAsset boxesAsset = AssetOf(model);
+  const MorphLayout stageLayout = BuildMorphLayout(*stageAsset.model);
+  const MorphLayout boxesLayout = BuildMorphLayout(*boxesAsset.model);
+  const Pose stagePose = MakeRestPose(*stageAsset.model, stageLayout);
+  const Pose boxesPose = MakeRestPose(*boxesAsset.model, boxesLayout);
+  std::unique_ptr<GpuModel> stageGpu = renderer_->Upload(stageAsset, stageLayout);
+  std::unique_ptr<GpuModel> boxesGpu = renderer_->Upload(boxesAsset, boxesLayout);
+  ASSERT_NE(stageGpu, nullptr);
+  ASSERT_NE(boxesGpu, nullptr);
+  target_->Clear(kBackground);
+  renderer_->Submit(*stageGpu, stagePose, glm::mat4(1.0f), view);
+  renderer_->Submit(*boxesGpu, boxesPose, glm::mat4(1.0f), view);
+  renderer_->Flush();
+  const PixelImage picture = ReadFrame();
 
   const int lit = static_cast<int>(kFloorGrey * 255.0f + 0.5f);
   const int shadowed = static_cast<int>(kFloorGrey * (1.0f - kGroundShadowColor.a) * 255.0f + 0.5f);

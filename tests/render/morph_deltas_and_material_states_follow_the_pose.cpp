@@ -33,7 +33,7 @@ class PoseUpload : public RenderTest {
   glm::ivec3 Draw(glm::vec3 point) {
     target_->Clear(kBackground);
     renderer_->Draw(*gpu_, pose_, glm::mat4(1.0f), view_);
-    const PixelImage picture = target_->ReadPixels();
+    const PixelImage picture = ReadFrame();
     const glm::ivec2 pixel(ToPixel(view_, glm::mat4(1.0f), point));
     return glm::ivec3(PixelAt(picture, pixel.x, pixel.y));
   }

@@ -1,6 +1,7 @@
-// A material with an edge gets an outline of edge size x vertex edge scale pixels around its
-// silhouette, as wide near the camera as far from it. (A sphere, whose normals lie in the picture
-// plane along its silhouette; flat-shaded corners would push the outline off the diagonal.)
+// A material with an edge gets an outline of edge size x vertex edge scale x (picture height /
+// 480) pixels around its silhouette, as wide near the camera as far from it. (A sphere, whose
+// normals lie in the picture plane along its silhouette; flat-shaded corners would push the outline
+// off the diagonal.)
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -67,10 +68,11 @@ TEST_P(Outline, IsAsWideAsEdgeSizeTimesVertexScaleInPixels) {
 void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndDistances, Outline,
-                         ::testing::Values(EdgeCase{"Near", 3.0f, 1.0f, 6.0f, 3},
-                                           EdgeCase{"Far", 3.0f, 1.0f, 12.0f, 3},
-                                           EdgeCase{"HalfScaleVertices", 4.0f, 0.5f, 8.0f, 2},
-                                           EdgeCase{"ZeroScaleVertices", 3.0f, 0.0f, 8.0f, 0}),
+                         // 96 rows: 5 units of edge size to the pixel.
+                         ::testing::Values(EdgeCase{"Near", 15.0f, 1.0f, 6.0f, 3},
+                                           EdgeCase{"Far", 15.0f, 1.0f, 12.0f, 3},
+                                           EdgeCase{"HalfScaleVertices", 20.0f, 0.5f, 8.0f, 2},
+                                           EdgeCase{"ZeroScaleVertices", 15.0f, 0.0f, 8.0f, 0}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

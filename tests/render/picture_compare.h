@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "render/headless_target.h"
+#include "targets/headless_target.h"
 
 namespace gamelib::testing {
 

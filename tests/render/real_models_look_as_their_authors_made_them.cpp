@@ -54,7 +54,7 @@ class RealModel : public RenderTest, public ::testing::WithParamInterface<RealMo
     ++pose_.revision;
     target_->Clear(kBackground);
     renderer_->Draw(*gpu_, pose_, glm::mat4(1.0f), ViewerCamera());
-    return target_->ReadPixels();
+    return ReadFrame();
   }
   // Only material `shown` is drawn, opaque (the others are fully transparent), its outline left
   // out; with `whiteTexture` its texture reads as plain white.
@@ -95,7 +95,7 @@ TEST_P(RealModel, MatchesItsKeptPicture) {
   UseTarget(kWidth, kHeight, ColorFormat::Rgba8, RenderSettings{});
   Upload();
   const PixelImage picture = Draw();
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  ExpectNoGlErrors();
   ExpectMatchesReference(HalfSize(picture), std::string("real_") + GetParam().name + ".png");
 }
 

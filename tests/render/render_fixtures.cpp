@@ -162,14 +162,30 @@ RenderSettings PlainSettings() {
 
 void RenderTest::SetUp() { UseTarget(96, 96); }
 
+void RenderTest::TearDown() {
+  if (target_) ExpectNoGlErrors();
+}
+
 void RenderTest::UseTarget(int width, int height, ColorFormat format,
                            const RenderSettings& settings) {
+  if (target_) ExpectNoGlErrors();
+  debug_.reset();
   renderer_.reset();
   target_.reset();
   target_ = HeadlessTarget::Create(width, height, format, settings.antiAliasing);
   ASSERT_NE(target_, nullptr) << "no headless OpenGL on this machine";
+  debug_ = GlDebugOutput::Start();
   renderer_ = Renderer::Create(settings);
   ASSERT_NE(renderer_, nullptr);
+}
+
+void RenderTest::ExpectNoGlErrors() {
+  EXPECT_EQ(debug_->TakeErrors(), 0) << "GL reported errors (logged above)";
+}
+
+PixelImage RenderTest::ReadFrame() {
+  ExpectNoGlErrors();
+  return target_->ReadPixels();
 }
 
 PixelImage RenderTest::Render(const ModelAsset& asset, const Pose& pose, const ViewSetup& view,
@@ -180,8 +196,7 @@ PixelImage RenderTest::Render(const ModelAsset& asset, const Pose& pose, const V
   if (!gpu) return {};
   target_->Clear(kBackground);
   renderer_->Draw(*gpu, pose, world, view);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  return target_->ReadPixels();
+  return ReadFrame();
 }
 
 PixelImage RenderTest::Render(const ModelAsset& asset, const ViewSetup& view,

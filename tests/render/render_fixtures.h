@@ -11,7 +11,8 @@
 
 #include "anim/pose.h"
 #include "assets/model_asset.h"
-#include "render/headless_target.h"
+#include "render/gl_debug_output.h"
+#include "targets/headless_target.h"
 #include "render/renderer.h"
 
 namespace gamelib::testing {
@@ -52,10 +53,13 @@ inline constexpr glm::vec4 kBackground{0.0f, 0.0f, 0.25f, 1.0f};
 // of everything else.
 RenderSettings PlainSettings();
 
-// Gives every test a headless target and a renderer; skips when the machine has neither.
+// Gives every test a headless target and a renderer (failing when the machine has neither), with
+// the context's debug messages logged: every frame read with ReadFrame, and the test's end, fail
+// the test when GL reported an error.
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  void TearDown() override;
   // A target multisampled as `settings` ask, and a renderer with them.
   void UseTarget(int width, int height, ColorFormat format = ColorFormat::Rgba8,
                  const RenderSettings& settings = PlainSettings());
@@ -64,9 +68,13 @@ class RenderTest : public ::testing::Test {
                     const glm::mat4& world = glm::mat4(1.0f));
   PixelImage Render(const ModelAsset& asset, const ViewSetup& view,
                     const glm::mat4& world = glm::mat4(1.0f));
+  // The finished frame, after checking that drawing it raised no GL error.
+  PixelImage ReadFrame();
+  void ExpectNoGlErrors();
 
   std::unique_ptr<HeadlessTarget> target_;
   std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<GlDebugOutput> debug_;
 };
 
 }  // namespace gamelib::testing

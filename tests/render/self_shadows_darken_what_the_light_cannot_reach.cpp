@@ -143,7 +143,7 @@ TEST_F(SelfShadowOverFrames, StillCastersKeepTheirShadowAndMovedOnesMoveIt) {
       renderer->Submit(*floorGpu, floorPose, glm::mat4(1.0f), view);
       renderer->Submit(*ballGpu, ballPose, place, view);
       renderer->Flush();
-      pictures.push_back(target_->ReadPixels());
+      pictures.push_back(ReadFrame());
     }
     return pictures;
   };

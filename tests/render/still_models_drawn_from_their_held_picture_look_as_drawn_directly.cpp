@@ -1,7 +1,8 @@
 // A model that stands still under a still camera is drawn once and reused: frame after frame,
 // with a moving ball throwing its self shadow and ground shadow onto a still floor, the
 // picture is the one a renderer drawing everything directly gives, to a level of rounding, also
-// after the floor moves and after the camera moves.
+// after the floor moves and after the camera moves; also where the floor is seen through a
+// translucent pane that receives no shadow itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +53,9 @@ TEST_F(StillPicture, FollowsMovingShadowsAndAnyChangeOfTheStillModelOrCamera) {
   Material post = FlatMaterial(glm::vec3(0.6f, 0.4f, 0.3f));
   post.flags = MaterialFlag::CastShadow | MaterialFlag::ReceiveShadow;
   AddSphere(floor, post, glm::vec3(3.0f, 1.0f, 3.0f), 1.0f);
+  Material glass = FlatMaterial(glm::vec3(0.9f, 0.9f, 0.5f), 0.5f);
+  glass.flags = MaterialFlag::DoubleSided;
+  AddQuad(floor, glass, {glm::vec3(-6, 0.3f, 6), {6, 0.3f, 6}, {6, 0.3f, -6}, {-6, 0.3f, -6}});
   ModelData ball;
   Material sphere = FlatMaterial(glm::vec3(0.5f));
   sphere.flags =
@@ -84,7 +88,7 @@ TEST_F(StillPicture, FollowsMovingShadowsAndAnyChangeOfTheStillModelOrCamera) {
                        view);
       renderer->Submit(*ballGpu, ballPose, glm::translate(glm::mat4(1.0f), frame.ballPlace), view);
       renderer->Flush();
-      pictures.push_back(target_->ReadPixels());
+      pictures.push_back(ReadFrame());
     }
     return pictures;
   };

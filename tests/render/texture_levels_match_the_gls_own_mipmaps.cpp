@@ -78,7 +78,7 @@ TEST_P(TextureLevels, MatchTheGlsOwnMipmaps) {
     // The GL's linear filter rounds its weights coarser than ours; the levels below inherit it.
     EXPECT_LE(largest, 2) << "largest difference from the GL's level";
   }
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  ExpectNoGlErrors();
   glDeleteTextures(1, &theirs);
   glDeleteTextures(1, &ours);
 }

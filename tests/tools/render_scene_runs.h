@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/fixtures.h"
-#include "render/headless_target.h"
+#include "targets/headless_target.h"
 #include "tools/tool_runner.h"
 
 namespace gamelib::testing {

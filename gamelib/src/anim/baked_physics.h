@@ -2,16 +2,19 @@
 // For each physics-driven bone, its model-space transform at evenly spaced times of the motion.
 // The animator applies it between the bones solved before physics and those solved after, so the
 // pose stays a function of the animation time alone. The record is sized for every sample when
-// its bake starts and filled in order; `progress` says how far (see BakeProgress).
+// its bake starts and takes memory as it is filled, in order; `progress` says how far (see
+// BakeProgress).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <vector>
 
 #include "anim/bake_progress.h"
+#include "anim/baked_samples.h"
 
 namespace gamelib {
 
@@ -25,8 +28,10 @@ struct BakedPhysics {
   float framesPerSample = 1.0f;  // sample s is at motion frame s * framesPerSample
   uint32_t sampleCount = 0;
   // samples[s * bones.size() + i]: global transform of bones[i] at sample s.
-  std::vector<BakedTransform> samples;
+  BakedSamples<BakedTransform> samples;
   BakeProgress progress;
+  // What keeps the record's size counted against the budget of all records while it lives.
+  std::shared_ptr<const void> budgetShare;
 
   // The two samples a time lies between and how far it is from the first (0 at a sample: then
   // both are that sample).

@@ -5,7 +5,7 @@
 
 #include "api/engine_access.h"
 #include "core/log.h"
-#include "render/headless_target.h"
+#include "targets/headless_target.h"
 #include "render/renderer.h"
 
 namespace gamelib::engine {

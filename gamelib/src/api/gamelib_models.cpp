@@ -1,4 +1,7 @@
 // Model loading, animation, placement and drawing, and the camera.
+#include <new>
+#include <string>
+
 #include "api/library_state.h"
 #include "api/model_loading.h"
 #include "core/log.h"
@@ -30,10 +33,17 @@ std::shared_ptr<const MotionClip> ClipFor(ModelInstance& model, int index,
 int LoadModel(const char* path) {
   LibraryState& library = Library();
   if (!library.session) return -1;
-  std::unique_ptr<ModelInstance> model = LoadModelInstance(path);
-  if (!model) return -1;
-  UploadModel(library, *model);
-  return library.models.Add(std::move(model));
+  try {
+    // Without a renderer nothing will draw the textures: their pixels go as they are decoded.
+    std::unique_ptr<ModelInstance> model =
+        LoadModelInstance(path, library.renderer != nullptr);
+    if (!model) return -1;
+    UploadModel(library, *model);
+    return library.models.Add(std::move(model));
+  } catch (const std::bad_alloc&) {
+    LogLine(std::string("model load failed: out of memory: ") + path);
+    return -1;
+  }
 }
 
 int AttachAnimation(int model, int animIndex, int source, int nameCheck) {

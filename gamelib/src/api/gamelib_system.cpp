@@ -4,6 +4,7 @@
 #include "api/library_state.h"
 #include "core/log.h"
 #include "gamelib/GameLib.h"
+#include "targets/window_target.h"
 
 using namespace gamelib;
 
@@ -21,7 +22,9 @@ int InitGameLib() {
   OpenLogFile("Log.txt");
   LogLine("GameLib starting");
   if (!library.lock) LogLine("running without the one-copy check: " + why);
-  library.session = PlatformSession::Open(kWindowCaption, kScreenWidth, kScreenHeight, why);
+  library.session =
+      PlatformSession::Open(kWindowCaption, kScreenWidth, kScreenHeight,
+                            std::make_unique<WindowTarget>(library.renderSettings), why);
   if (!library.session) {
     LogLine("GameLib not started: " + why);
     CloseLogFile();

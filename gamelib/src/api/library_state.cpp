@@ -27,7 +27,7 @@ void UploadModel(LibraryState& library, ModelInstance& model) {
   if (library.renderer) {
     const auto start = std::chrono::steady_clock::now();
     if (asset.texturePixelsReleased) DecodeTextures(asset);
-    model.gpu = library.renderer->Upload(asset, model.animator->Layout());
+    model.gpu = library.renderer->UploadFreeingPixels(asset, model.animator->Layout());
     LogLine((model.gpu ? "uploaded model " : "model upload failed: ") + asset.file.string() + " (" +
             std::to_string(MillisecondsSince(start)) + " ms)");
   }
@@ -39,7 +39,7 @@ void UploadModel(LibraryState& library, ModelInstance& model) {
 void StartRenderer(LibraryState& library) {
   if (!library.session || !library.session->GraphicsRunning()) return;
   const auto start = std::chrono::steady_clock::now();
-  library.renderer = Renderer::Create();
+  library.renderer = Renderer::Create(library.renderSettings);
   if (!library.renderer) {
     LogLine("no renderer: models will not be drawn");
     return;

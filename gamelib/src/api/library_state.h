@@ -9,6 +9,7 @@
 #include "physics/bake_scheduler.h"
 #include "platform/platform_session.h"
 #include "platform/single_instance_lock.h"
+#include "render/render_settings.h"
 #include "render/renderer.h"
 
 namespace gamelib {
@@ -18,6 +19,8 @@ inline constexpr int kScreenHeight = 480;
 inline constexpr const char* kWindowCaption = "GameLib";
 
 struct LibraryState {
+  // The look, as both the renderer and the window's frames (targets/window_target.h) draw it.
+  RenderSettings renderSettings;
   std::unique_ptr<SingleInstanceLock> lock;
   std::unique_ptr<PlatformSession> session;  // null before start, after the end, or refused
   std::unique_ptr<Renderer> renderer;        // null while graphics is stopped or unsupported

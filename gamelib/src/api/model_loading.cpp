@@ -1,5 +1,6 @@
 #include "api/model_loading.h"
 
+#include <new>
 #include <string>
 
 #include "assets/model_loader.h"
@@ -21,12 +22,10 @@ void LogMotions(const ModelInstance& instance) {
   }
 }
 
-}  // namespace
-
-std::shared_ptr<const MotionClip> WithBakedPhysics(const std::shared_ptr<const ModelData>& model,
-                                                   std::shared_ptr<const MotionClip> bound,
-                                                   BakeScheduler* bakes) {
-  if (!bound || model->rigidBodies.empty()) return bound;
+// The body of WithBakedPhysics; may throw std::bad_alloc.
+std::shared_ptr<const MotionClip> BakedInto(const std::shared_ptr<const ModelData>& model,
+                                            const std::shared_ptr<const MotionClip>& bound,
+                                            BakeScheduler* bakes) {
   std::string failure;
   std::unique_ptr<PhysicsBake> bake = PhysicsBake::Prepare(model, bound, failure);
   if (!bake) {
@@ -47,6 +46,20 @@ std::shared_ptr<const MotionClip> WithBakedPhysics(const std::shared_ptr<const M
   return clip;
 }
 
+}  // namespace
+
+std::shared_ptr<const MotionClip> WithBakedPhysics(const std::shared_ptr<const ModelData>& model,
+                                                   std::shared_ptr<const MotionClip> bound,
+                                                   BakeScheduler* bakes) {
+  if (!bound || model->rigidBodies.empty()) return bound;
+  try {
+    return BakedInto(model, bound, bakes);
+  } catch (const std::bad_alloc&) {
+    LogLine("physics not baked into a motion: out of memory");
+    return bound;
+  }
+}
+
 void WaitForFirstFrame(const MotionClip& clip) {
   if (clip.physics) clip.physics->progress.WaitFor(0);
 }
@@ -59,7 +72,7 @@ std::shared_ptr<const MotionClip> BakedOwnClip(ModelInstance& instance, size_t k
   return baked;
 }
 
-std::unique_ptr<ModelInstance> LoadModelInstance(const char* path) {
+std::unique_ptr<ModelInstance> LoadModelInstance(const char* path, bool keepTexturePixels) {
   if (path == nullptr) {
     LogLine("model load failed: no path given");
     return nullptr;
@@ -67,14 +80,20 @@ std::unique_ptr<ModelInstance> LoadModelInstance(const char* path) {
   auto asset = std::make_shared<ModelAsset>();
   std::string error;
   // A failure is logged where it is found, naming the file and why.
-  if (!LoadModelAsset(NarrowPathToFileSystem(path, LibraryCodePage(0)), *asset, error)) {
+  if (!LoadModelAsset(NarrowPathToFileSystem(path, LibraryCodePage(0)), *asset, error,
+                      keepTexturePixels)) {
     return nullptr;
   }
   auto instance = std::make_unique<ModelInstance>();
   instance->ownClips.resize(asset->motions.size());
   instance->bakedOwnClips.resize(asset->motions.size());
   for (size_t k = 0; k < asset->motions.size(); ++k) {
-    if (asset->motions[k]) instance->ownClips[k] = BindMotion(*asset->model, asset->motions[k]);
+    if (!asset->motions[k]) continue;
+    try {
+      instance->ownClips[k] = BindMotion(*asset->model, asset->motions[k]);
+    } catch (const std::bad_alloc&) {
+      LogLine("motion " + std::to_string(k) + " not bound: out of memory");
+    }
   }
   instance->animator = std::make_unique<ModelAnimator>(asset->model);
   instance->asset = std::move(asset);

@@ -15,8 +15,10 @@
 namespace gamelib {
 
 // `path`: a narrow string in the library's code page, relative to the current directory.
-// nullptr when the model cannot be loaded. No GPU upload happens here.
-std::unique_ptr<ModelInstance> LoadModelInstance(const char* path);
+// nullptr when the model cannot be loaded. No GPU upload happens here, and no motion is baked.
+// Without `keepTexturePixels` the textures are decoded (and checked) but their pixels are not
+// kept.
+std::unique_ptr<ModelInstance> LoadModelInstance(const char* path, bool keepTexturePixels = true);
 
 // Animation k of `instance` with its physics baked in, baked on first use; null when there is
 // no animation k or its motion could not be read.

@@ -41,13 +41,16 @@ std::shared_ptr<const MotionData> ReadMotionFile(const std::filesystem::path& fi
 bool ReadModelAndMotions(const std::filesystem::path& file, ModelAsset& out, std::string& error);
 // Decodes every texture the model names, and its toon ramps, on several threads. A texture that
 // cannot be read becomes plain white, is logged once and is listed in asset.missingTextures.
-// Each decoded file gets its mipmap levels as well. Reading the files again after
+// The smaller mipmap levels are left to the upload. Without `keepPixels` each image's pixels go
+// as soon as it is decoded (sizes and flags stay), for a caller that will not draw it; at most
+// one image per decoding thread is alive then. Reading the files again after
 // ReleaseTexturePixels gives the same textures (the files permitting).
-void DecodeTextures(ModelAsset& asset);
+void DecodeTextures(ModelAsset& asset, bool keepPixels = true);
 // Frees every texture's and toon ramp's pixels, keeping their sizes and flags.
 void ReleaseTexturePixels(ModelAsset& asset);
 // Both of the above; logs one line for the load (DescribeModelAsset and the time it took).
-bool LoadModelAsset(const std::filesystem::path& file, ModelAsset& out, std::string& error);
+bool LoadModelAsset(const std::filesystem::path& file, ModelAsset& out, std::string& error,
+                    bool keepPixels = true);
 
 // "<file>: PMD 1.0, 8983 vertices, ..., 12 textures (1 missing), 0 motions" for the log; only
 // motions that were read are counted.

@@ -113,10 +113,10 @@ bool ReadModelAndMotions(const fs::path& file, ModelAsset& out, std::string& err
   return true;
 }
 
-bool LoadModelAsset(const fs::path& file, ModelAsset& out, std::string& error) {
+bool LoadModelAsset(const fs::path& file, ModelAsset& out, std::string& error, bool keepPixels) {
   const auto start = std::chrono::steady_clock::now();
   if (!ReadModelAndMotions(file, out, error)) return false;
-  DecodeTextures(out);
+  DecodeTextures(out, keepPixels);
   const std::chrono::duration<double, std::milli> elapsed =
       std::chrono::steady_clock::now() - start;
   char time[32];

@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <system_error>
 #include <thread>
 
 #include "assets/file_bytes.h"
 #include "assets/model_loader.h"
 #include "assets/texture_decode.h"
-#include "assets/texture_mips.h"
 #include "assets/toon_ramps.h"
 #include "core/log.h"
 #include "os/usable_cores.h"
@@ -24,6 +24,7 @@ struct TextureJob {
   TextureImage* image;
   bool found = false;   // the folder holds a file of that name
   std::string failure;  // why it did not become a texture; empty when it did
+  bool keepPixels = true;
 };
 
 void DecodeTextureFile(const fs::path& folder, TextureJob& job) {
@@ -33,16 +34,23 @@ void DecodeTextureFile(const fs::path& folder, TextureJob& job) {
     return;
   }
   job.found = true;
-  std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(*file, kMaxTextureFileBytes, bytes, job.failure)) return;
-  // The file's bytes go before the mipmaps are made: one less large block alive at a time.
-  const bool decoded = DecodeTextureBytes(bytes, *job.image);
-  std::vector<uint8_t>().swap(bytes);
+  bool decoded = false;
+  try {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(*file, kMaxTextureFileBytes, bytes, job.failure)) return;
+    decoded = DecodeTextureBytes(bytes, *job.image);
+  } catch (const std::bad_alloc&) {
+    *job.image = TextureImage{};
+    job.failure = "could not be decoded: out of memory";
+    return;
+  }
   if (!decoded) {
     job.failure = "is not an image this library can decode";
     return;
   }
-  job.image->mips = MipLevels(*job.image);
+  // The smaller levels are made at upload, one image at a time, rather than here for every
+  // image at once.
+  if (!job.keepPixels) std::vector<uint8_t>().swap(job.image->rgba);
 }
 
 // Runs every job on up to kMaxDecodeThreads threads and joins them.
@@ -66,7 +74,7 @@ void RunJobs(const fs::path& folder, std::vector<TextureJob>& jobs) {
 
 }  // namespace
 
-void DecodeTextures(ModelAsset& asset) {
+void DecodeTextures(ModelAsset& asset, bool keepPixels) {
   const fs::path folder = asset.file.parent_path();
   const std::vector<std::string> noNames;
   const std::vector<std::string>& names = asset.model ? asset.model->textures : noNames;
@@ -77,9 +85,10 @@ void DecodeTextures(ModelAsset& asset) {
   std::vector<TextureJob> jobs;
   jobs.reserve(names.size() + kSharedToonCount);
   for (size_t i = 0; i < names.size(); ++i)
-    jobs.push_back({names[i], &asset.textures[i], false, {}});
+    jobs.push_back({names[i], &asset.textures[i], false, {}, keepPixels});
   for (int t = 0; t < kSharedToonCount; ++t) {
-    jobs.push_back({SharedToonFileName(t), &asset.sharedToons[static_cast<size_t>(t)], false, {}});
+    jobs.push_back(
+        {SharedToonFileName(t), &asset.sharedToons[static_cast<size_t>(t)], false, {}, keepPixels});
   }
   const auto start = std::chrono::steady_clock::now();
   RunJobs(folder, jobs);
@@ -108,6 +117,7 @@ void DecodeTextures(ModelAsset& asset) {
     }
     asset.sharedToons[static_cast<size_t>(t)] = BuiltInToonRamp(t);
   }
+  if (!keepPixels) ReleaseTexturePixels(asset);
 }
 
 void ReleaseTexturePixels(ModelAsset& asset) {

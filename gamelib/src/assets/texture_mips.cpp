@@ -126,4 +126,12 @@ std::vector<uint8_t> MipLevels(const TextureImage& image) {
   return mips;
 }
 
+std::vector<uint8_t> NextMipLevel(const uint8_t* above, int width, int height) {
+  const int levelWidth = std::max(1, width / 2);
+  const int levelHeight = std::max(1, height / 2);
+  std::vector<uint8_t> level(LevelBytes(levelWidth, levelHeight));
+  Downsample(above, width, height, level.data(), levelWidth, levelHeight);
+  return level;
+}
+
 }  // namespace gamelib

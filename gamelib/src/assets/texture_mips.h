@@ -21,5 +21,8 @@ int MipLevelCount(int width, int height);
 size_t MipChainBytes(int width, int height);
 // Those levels for image.rgba; empty when its pixels do not match its size.
 std::vector<uint8_t> MipLevels(const TextureImage& image);
+// The level below one of `width` x `height` RGBA8 pixels: max(1, width / 2) x max(1, height / 2).
+// Making the chain one level at a time keeps only two levels alive.
+std::vector<uint8_t> NextMipLevel(const uint8_t* above, int width, int height);
 
 }  // namespace gamelib

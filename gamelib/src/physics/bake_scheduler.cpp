@@ -1,8 +1,10 @@
 #include "physics/bake_scheduler.h"
 
 #include <algorithm>
+#include <string>
 #include <system_error>
 
+#include "core/log.h"
 #include "os/usable_cores.h"
 
 namespace gamelib {
@@ -14,7 +16,10 @@ bool Awaited(const PhysicsBake& bake) { return bake.Record()->progress.Awaited()
 }  // namespace
 
 BakeScheduler::BakeScheduler(unsigned threads)
-    : maxThreads_(threads > 0 ? threads : UsableCores()) {}
+    : maxThreads_(threads > 0 ? threads : UsableCores()) {
+  LogLine("physics: records of all motions may take " +
+          std::to_string(RecordBudget::ForAllRecords().Limit() >> 20) + " MiB together");
+}
 
 BakeScheduler::~BakeScheduler() {
   {

@@ -1,7 +1,9 @@
 #include "physics/physics_bake.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <new>
 #include <span>
 #include <sstream>
 
@@ -24,7 +26,8 @@ constexpr int kSettleSteps = 90;
 // the record fades into this pass over these frames anyway.
 constexpr uint32_t kWarmUpFrames = 45;
 constexpr float kMaxFrames = 108000.0f;  // an hour of motion; anything longer is refused
-constexpr size_t kMaxRecordBytes = size_t{512} << 20;
+// A record grows by blocks of about this size as its bake fills it.
+constexpr size_t kRecordBlockBytes = size_t{256} << 10;
 
 // The animated bone globals of the model at whole motion frames.
 class AnimatedGlobals {
@@ -68,8 +71,20 @@ void StepFrame(PhysicsWorld& world, const std::vector<glm::mat4>& next) {
 
 std::unique_ptr<PhysicsBake> PhysicsBake::Prepare(std::shared_ptr<const ModelData> model,
                                                   std::shared_ptr<const MotionClip> clip,
-                                                  std::string& failure) {
+                                                  std::string& failure, RecordBudget& budget) {
   failure.clear();
+  try {
+    return PrepareWithin(std::move(model), std::move(clip), failure, budget);
+  } catch (const std::bad_alloc&) {
+    failure = "out of memory";
+    return nullptr;
+  }
+}
+
+std::unique_ptr<PhysicsBake> PhysicsBake::PrepareWithin(std::shared_ptr<const ModelData> model,
+                                                        std::shared_ptr<const MotionClip> clip,
+                                                        std::string& failure,
+                                                        RecordBudget& budget) {
   if (!model || model->rigidBodies.empty()) return nullptr;
   if (!clip || !clip->motion) {
     failure = "there is no motion to work the physics into";
@@ -88,8 +103,13 @@ std::unique_ptr<PhysicsBake> PhysicsBake::Prepare(std::shared_ptr<const ModelDat
 
   const auto frames = static_cast<uint32_t>(std::ceil(clip->totalTime));
   const size_t bones = world->DrivenBones().size();
-  if ((size_t{frames} + 1) * bones > kMaxRecordBytes / sizeof(BakedTransform)) {
-    failure = "the physics record of " + std::to_string(frames) + " frames would be too large";
+  const size_t entries = (size_t{frames} + 1) * bones;
+  std::shared_ptr<const void> share = budget.Take(entries * sizeof(BakedTransform));
+  if (!share) {
+    failure = "its record of " + std::to_string(frames) + " frames (" +
+              std::to_string(entries * sizeof(BakedTransform) >> 20) +
+              " MiB) does not fit in what is left of the " + std::to_string(budget.Limit() >> 20) +
+              " MiB all physics records may take";
     return nullptr;
   }
 
@@ -107,19 +127,27 @@ std::unique_ptr<PhysicsBake> PhysicsBake::Prepare(std::shared_ptr<const ModelDat
     record->bones.push_back(driven.bone);
   record->framesPerSample = 1.0f;
   record->sampleCount = frames + 1;
-  record->samples.resize((size_t{frames} + 1) * bones);
+  record->samples.Plan(
+      entries, std::max<size_t>(1, kRecordBlockBytes / sizeof(BakedTransform) / bones) * bones);
+  record->budgetShare = std::move(share);
   bake->record_ = std::move(record);
   return bake;
 }
 
 PhysicsBake::Outcome PhysicsBake::Run(const std::function<bool()>& keepGoing) {
   const auto start = std::chrono::steady_clock::now();
-  const Outcome outcome = Simulate(keepGoing);
+  Outcome outcome = Outcome::OutOfMemory;
+  try {
+    outcome = Simulate(keepGoing);
+  } catch (const std::bad_alloc&) {
+    // The world and the animator of this run are gone with the stack: so is what they took.
+  }
   spent_ += std::chrono::steady_clock::now() - start;
   ++runs_;
-  if (outcome == Outcome::Diverged) {
+  if (outcome == Outcome::Diverged || outcome == Outcome::OutOfMemory) {
     record_->progress.Stop();
-    LogLine("physics not baked into a motion of " + model_->name + ": the simulation diverged");
+    LogLine("physics not baked into a motion of " + model_->name + ": " +
+            (outcome == Outcome::Diverged ? "the simulation diverged" : "out of memory"));
   } else if (outcome == Outcome::Finished) {
     std::ostringstream line;
     line << "physics: baked " << model_->name << ": " << frames_ << " frames, "
@@ -144,7 +172,7 @@ PhysicsBake::Outcome PhysicsBake::Simulate(const std::function<bool()>& keepGoin
   BakedPhysics& record = *record_;
   const size_t bones = record.bones.size();
   const auto frameSamples = [&](uint32_t frame) {
-    return std::span<BakedTransform>(record.samples).subspan(frame * bones, bones);
+    return std::span<BakedTransform>(&record.samples[size_t{frame} * bones], bones);
   };
   const uint32_t published = record.progress.Ready();
   AnimatedGlobals animated(model_, clip_);
@@ -158,6 +186,7 @@ PhysicsBake::Outcome PhysicsBake::Simulate(const std::function<bool()>& keepGoin
 
   PoseRecorder recorder(*model_, *world);
   if (frames_ == 0) {
+    record.samples.Reserve(bones);
     if (published == 0 && !recorder.Record(animated.At(0), frameSamples(0)))
       return Outcome::Diverged;
     record.progress.Publish(1);
@@ -182,6 +211,7 @@ PhysicsBake::Outcome PhysicsBake::Simulate(const std::function<bool()>& keepGoin
     const std::vector<glm::mat4>& pose = animated.At(f);
     if (f > 0) StepFrame(*world, pose);
     if (f >= published) {
+      record.samples.Reserve((size_t{f} + 1) * bones);
       const std::span<BakedTransform> samples = frameSamples(f);
       if (!recorder.Record(pose, samples)) return Outcome::Diverged;
       if (f > warmUpStart) {
@@ -202,8 +232,10 @@ std::shared_ptr<const BakedPhysics> BakePhysics(std::shared_ptr<const ModelData>
   std::unique_ptr<PhysicsBake> bake =
       PhysicsBake::Prepare(std::move(model), std::move(clip), failure);
   if (!bake) return nullptr;
-  if (bake->Run([] { return true; }) != PhysicsBake::Outcome::Finished) {
-    failure = "the simulation diverged";
+  const PhysicsBake::Outcome outcome = bake->Run([] { return true; });
+  if (outcome != PhysicsBake::Outcome::Finished) {
+    failure =
+        outcome == PhysicsBake::Outcome::OutOfMemory ? "out of memory" : "the simulation diverged";
     return nullptr;
   }
   return bake->Record();

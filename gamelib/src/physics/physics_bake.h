@@ -16,6 +16,7 @@
 #include "anim/baked_physics.h"
 #include "anim/motion_clip.h"
 #include "formats/model_data.h"
+#include "physics/record_budget.h"
 
 namespace gamelib {
 
@@ -23,28 +24,34 @@ class PhysicsBake {
  public:
   // Null with `failure` empty when there is nothing to simulate (no rigid bodies, or bodies that
   // only follow bones); null with `failure` saying why when the model's physics cannot be built,
-  // the motion is longer than an hour or its record would be too large.
+  // the motion is longer than an hour, its record does not fit in what is left of `budget`, or
+  // memory runs out. The record's size is taken from the budget here; its memory is allocated
+  // as the bake fills it.
   static std::unique_ptr<PhysicsBake> Prepare(std::shared_ptr<const ModelData> model,
                                               std::shared_ptr<const MotionClip> clip,
-                                              std::string& failure);
+                                              std::string& failure,
+                                              RecordBudget& budget = RecordBudget::ForAllRecords());
 
   // The record this bake fills; its progress says how far.
   const std::shared_ptr<BakedPhysics>& Record() const { return record_; }
   // Nobody but the bake holds the record any more: finishing it would serve no one.
   bool Abandoned() const { return record_.use_count() == 1; }
 
-  enum class Outcome { Finished, Paused, Diverged };
+  enum class Outcome { Finished, Paused, Diverged, OutOfMemory };
   // Simulates from the start in a world of its own that lives only during the call; samples
   // published already are simulated again but not rewritten, so a run after a pause goes on
   // exactly where the last one stopped. `keepGoing` is asked after each frame; false pauses.
-  // When finished, logs the bake and its cost; when the simulation diverges, stops the record
-  // (readers then ignore it) and logs why.
+  // When finished, logs the bake and its cost; when the simulation diverges or memory runs out,
+  // stops the record (readers then ignore it) and logs why.
   Outcome Run(const std::function<bool()>& keepGoing);
   // Gives up before the end: the record stops (readers then ignore it); logged.
   void Stop();
 
  private:
   PhysicsBake() = default;
+  static std::unique_ptr<PhysicsBake> PrepareWithin(std::shared_ptr<const ModelData> model,
+                                                    std::shared_ptr<const MotionClip> clip,
+                                                    std::string& failure, RecordBudget& budget);
   Outcome Simulate(const std::function<bool()>& keepGoing);
 
   std::shared_ptr<const ModelData> model_;

@@ -1,11 +1,9 @@
 #include "platform/platform_session.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include "core/log.h"
 #include "os/context_switch.h"
-#include "render/render_settings.h"
 
 namespace gamelib {
 namespace {
@@ -13,23 +11,12 @@ namespace {
 // Core profiles tried in order: 4.5 brings clip control for 0..1 depth; 3.3 is the least we use.
 constexpr int kContextVersions[][2] = {{4, 5}, {3, 3}};
 
-std::string GlString(GLenum name) {
-  const GLubyte* text = glGetString(name);
-  return text != nullptr ? reinterpret_cast<const char*>(text) : "(unknown)";
-}
-
-void ClearWindow() {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-}
-
 }  // namespace
 
 std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int screenWidth,
-                                                       int screenHeight, std::string& why) {
+                                                       int screenHeight,
+                                                       std::unique_ptr<WindowFrames> frames,
+                                                       std::string& why) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = std::string("video start failed: ") + SDL_GetError();
@@ -49,7 +36,8 @@ std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int 
     SDL_Quit();
     return nullptr;
   }
-  std::unique_ptr<PlatformSession> session(new PlatformSession(window, screenWidth, screenHeight));
+  std::unique_ptr<PlatformSession> session(
+      new PlatformSession(window, screenWidth, screenHeight, std::move(frames)));
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
     LogLine(std::string("game pads unavailable: ") + SDL_GetError());
   }
@@ -61,8 +49,13 @@ std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int 
   return session;
 }
 
-PlatformSession::PlatformSession(SDL_Window* window, int screenWidth, int screenHeight)
-    : window_(window), screenWidth_(screenWidth), screenHeight_(screenHeight), pacer_(60.0) {}
+PlatformSession::PlatformSession(SDL_Window* window, int screenWidth, int screenHeight,
+                                 std::unique_ptr<WindowFrames> frames)
+    : window_(window),
+      screenWidth_(screenWidth),
+      screenHeight_(screenHeight),
+      frames_(std::move(frames)),
+      pacer_(60.0) {}
 
 PlatformSession::~PlatformSession() {
   StopGraphics();
@@ -88,7 +81,7 @@ bool PlatformSession::SwitchWindowMode(bool windowed) {
   }
   // The context belongs to the window, not to its mode: it carries on, and so does everything
   // made in it. Only where frames are drawn may change with the window's size.
-  ChooseDrawTarget();
+  FollowDrawableSize();
   ShowClearedScreen();
   return true;
 }
@@ -106,7 +99,6 @@ void PlatformSession::StartGraphics() {
     return;
   }
   NoteContextMadeCurrent();
-  LogLine("OpenGL renderer: " + GlString(GL_RENDERER) + ", version " + GlString(GL_VERSION));
   if (SDL_GL_SetSwapInterval(1) != 0) {
     LogLine(std::string("vertical sync unavailable: ") + SDL_GetError());
   }
@@ -114,34 +106,16 @@ void PlatformSession::StartGraphics() {
   int stencilBits = 0;
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
   SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencilBits);
-  windowHasDepthAndStencil_ = depthBits >= 24 && stencilBits >= 8;
-  offscreenUnavailable_ = false;
-  ChooseDrawTarget();
+  frames_->Start(screenWidth_, screenHeight_, depthBits >= 24 && stencilBits >= 8);
+  FollowDrawableSize();
   ShowClearedScreen();
 }
 
-void PlatformSession::ChooseDrawTarget() {
+void PlatformSession::FollowDrawableSize() {
   int width = 0;
   int height = 0;
   SDL_GL_GetDrawableSize(window_, &width, &height);
-  // Smoothed edges need the picture as a texture first; the smoothing pass then writes the
-  // window's pixels where the sizes match, so that nothing is copied either way.
-  const bool smoothEdges = RenderSettings{}.antiAliasing;
-  if (!smoothEdges && windowHasDepthAndStencil_ && width == screenWidth_ &&
-      height == screenHeight_) {
-    if (target_.DrawsToWindowOf(width, height)) return;
-    target_.UseWindow(width, height);
-    LogLine("drawing straight into the window");
-    return;
-  }
-  if (target_.Valid() || offscreenUnavailable_) return;
-  if (target_.Create(screenWidth_, screenHeight_, smoothEdges)) {
-    LogLine("drawing into an offscreen screen, copied to the window's " + std::to_string(width) +
-            " x " + std::to_string(height) + " pixels");
-  } else {
-    offscreenUnavailable_ = true;
-    LogLine("offscreen screen unavailable: drawing straight to the window");
-  }
+  frames_->Follow(width, height);
 }
 
 void PlatformSession::ShowClearedScreen() {
@@ -151,21 +125,14 @@ void PlatformSession::ShowClearedScreen() {
   // the draw target: a software driver builds its copy code at the first copy, which can wait
   // for the first frame.
   ClearDrawTarget();
-  ClearWindow();
+  frames_->ClearWindow();
   SDL_GL_SwapWindow(window_);
-  target_.Bind();
-}
-
-void PlatformSession::CopyTargetToWindow() const {
-  int width = 0;
-  int height = 0;
-  SDL_GL_GetDrawableSize(window_, &width, &height);
-  if (target_.Valid()) target_.CopyToWindow(width, height);
+  frames_->Bind();
 }
 
 void PlatformSession::StopGraphics() {
   if (context_ == nullptr) return;
-  target_.Destroy();
+  frames_->Stop();
   SDL_GL_MakeCurrent(window_, nullptr);
   SDL_GL_DeleteContext(context_);
   context_ = nullptr;
@@ -217,11 +184,11 @@ void PlatformSession::WaitWhileInactive() {
 }
 
 void PlatformSession::BindDrawTarget() const {
-  if (GraphicsRunning()) target_.Bind();
+  if (GraphicsRunning()) frames_->Bind();
 }
 
 void PlatformSession::ClearDrawTarget() const {
-  if (GraphicsRunning()) target_.Clear();
+  if (GraphicsRunning()) frames_->Clear();
 }
 
 void PlatformSession::Present() {
@@ -231,15 +198,16 @@ void PlatformSession::Present() {
     SleepUntil(pacer_.NextFrameStart(now, now));
     return;
   }
-  CopyTargetToWindow();
-  // Finish drawing first, so the time the swap takes is the driver's wait alone.
-  glFinish();
+  int width = 0;
+  int height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  frames_->ShowIn(width, height);
   const auto swapStart = FramePacer::Clock::now();
   SDL_GL_SwapWindow(window_);
   SleepUntil(pacer_.NextFrameStart(swapStart, FramePacer::Clock::now()));
   // The window's size may have changed since (a window manager's doing, or a late resize).
-  ChooseDrawTarget();
-  target_.Bind();
+  FollowDrawableSize();
+  frames_->Bind();
 }
 
 }  // namespace gamelib

@@ -1,5 +1,6 @@
-// PlatformSession: the library's window, its OpenGL context, the screen it draws into, the event
-// pump, input and frame pacing. Everything SDL and window-system related lives behind it.
+// PlatformSession: the library's window, its OpenGL context, the event pump, input and frame
+// pacing. Everything SDL and window-system related lives behind it; where the frames it shows
+// are drawn is the WindowFrames it is opened with (targets/window_target.h).
 //
 // Opening shows the window full screen (desktop resolution, the screen scaled and letterboxed, no
 // video-mode change). SwitchWindowMode keeps the GL context and everything in it; only when
@@ -9,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/draw_target.h"
 #include "platform/frame_pacer.h"
 #include "platform/input_state.h"
 #include "platform/window_activity.h"
+#include "platform/window_frames.h"
 
 struct SDL_Window;
 
@@ -21,9 +22,11 @@ namespace gamelib {
 class PlatformSession {
  public:
   // nullptr (and `why`) when SDL's video or the window cannot be had. When only the GL context
-  // or the draw target fails, the window stays open with graphics stopped.
+  // fails, the window stays open with graphics stopped. `frames` draws what it shows.
   static std::unique_ptr<PlatformSession> Open(const char* caption, int screenWidth,
-                                               int screenHeight, std::string& why);
+                                               int screenHeight,
+                                               std::unique_ptr<WindowFrames> frames,
+                                               std::string& why);
   ~PlatformSession();
   PlatformSession(const PlatformSession&) = delete;
   PlatformSession& operator=(const PlatformSession&) = delete;
@@ -49,14 +52,13 @@ class PlatformSession {
   int ScreenHeight() const { return screenHeight_; }
 
  private:
-  PlatformSession(SDL_Window* window, int screenWidth, int screenHeight);
+  PlatformSession(SDL_Window* window, int screenWidth, int screenHeight,
+                  std::unique_ptr<WindowFrames> frames);
   void StartGraphics();
   void StopGraphics();
   void ShowClearedScreen();
-  // The window's back buffer when it has the screen's size (and the depth and stencil a frame
-  // needs), else the offscreen screen.
-  void ChooseDrawTarget();
-  void CopyTargetToWindow() const;
+  // Tells the frames the window's drawable size.
+  void FollowDrawableSize();
   void HandleWaitingEvents();
   void TakeFocus();
   double RefreshRate() const;
@@ -65,9 +67,7 @@ class PlatformSession {
   void* context_ = nullptr;
   int screenWidth_;
   int screenHeight_;
-  DrawTarget target_;
-  bool windowHasDepthAndStencil_ = false;
-  bool offscreenUnavailable_ = false;
+  std::unique_ptr<WindowFrames> frames_;
   std::unique_ptr<InputState> input_;
   WindowActivity activity_;
   FramePacer pacer_;

@@ -12,6 +12,7 @@
 #include "render/gpu_vertex.h"
 #include "render/material_block.h"
 #include "render/skinned_vertices.h"
+#include "render/vertex_attributes.h"
 
 namespace gamelib {
 
@@ -71,17 +72,17 @@ void IntAttribute(GLuint location, GLint size, size_t offset) {
 }
 
 void DescribeVertex() {
-  FloatAttribute(0, 3, offsetof(GpuVertex, position));
-  FloatAttribute(1, 3, offsetof(GpuVertex, normal));
-  FloatAttribute(2, 2, offsetof(GpuVertex, uv));
-  FloatAttribute(3, 4, offsetof(GpuVertex, additionalUv));
-  IntAttribute(4, 4, offsetof(GpuVertex, bones));
-  FloatAttribute(5, 4, offsetof(GpuVertex, weights));
-  IntAttribute(6, 2, offsetof(GpuVertex, deformAndSlot));
-  FloatAttribute(7, 3, offsetof(GpuVertex, sdefC));
-  FloatAttribute(8, 3, offsetof(GpuVertex, sdefCR0));
-  FloatAttribute(9, 3, offsetof(GpuVertex, sdefCR1));
-  FloatAttribute(10, 1, offsetof(GpuVertex, edgeScale));
+  FloatAttribute(kPositionAttribute, 3, offsetof(GpuVertex, position));
+  FloatAttribute(kNormalAttribute, 3, offsetof(GpuVertex, normal));
+  FloatAttribute(kUvAttribute, 2, offsetof(GpuVertex, uv));
+  FloatAttribute(kAdditionalUvAttribute, 4, offsetof(GpuVertex, additionalUv));
+  IntAttribute(kBonesAttribute, 4, offsetof(GpuVertex, bones));
+  FloatAttribute(kWeightsAttribute, 4, offsetof(GpuVertex, weights));
+  IntAttribute(kDeformAndSlotAttribute, 2, offsetof(GpuVertex, deformAndSlot));
+  FloatAttribute(kSdefCAttribute, 3, offsetof(GpuVertex, sdefC));
+  FloatAttribute(kSdefCR0Attribute, 3, offsetof(GpuVertex, sdefCR0));
+  FloatAttribute(kSdefCR1Attribute, 3, offsetof(GpuVertex, sdefCR1));
+  FloatAttribute(kEdgeScaleAttribute, 1, offsetof(GpuVertex, edgeScale));
 }
 
 GLenum PolygonMode(uint8_t flags) {
@@ -92,16 +93,17 @@ GLenum PolygonMode(uint8_t flags) {
 
 }  // namespace
 
-std::unique_ptr<GlModel> GlModel::Create(const ModelAsset& asset, const MorphLayout& layout,
-                                         unsigned whiteTexture, int uniformAlignment,
-                                         bool sharedSkinning) {
+std::unique_ptr<GlModel> GlModel::Create(const ModelAsset& asset, ModelAsset* freeing,
+                                         const MorphLayout& layout, unsigned whiteTexture,
+                                         int uniformAlignment, bool sharedSkinning) {
   std::unique_ptr<GlModel> model(new GlModel());
-  if (!model->Init(asset, layout, whiteTexture, uniformAlignment, sharedSkinning)) return nullptr;
+  if (!model->Init(asset, freeing, layout, whiteTexture, uniformAlignment, sharedSkinning))
+    return nullptr;
   return model;
 }
 
-bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned whiteTexture,
-                   int uniformAlignment, bool sharedSkinning) {
+bool GlModel::Init(const ModelAsset& asset, ModelAsset* freeing, const MorphLayout& layout,
+                   unsigned whiteTexture, int uniformAlignment, bool sharedSkinning) {
   if (!asset.model) return Refuse("no model data");
   model_ = asset.model;
   const ModelData& model = *model_;
@@ -126,7 +128,7 @@ bool GlModel::Init(const ModelAsset& asset, const MorphLayout& layout, unsigned 
     MakeVertexArray(vertices);
     MakePoseBuffers();
   }
-  UploadTexturesAndResolveDraws(asset, whiteTexture);
+  UploadTexturesAndResolveDraws(asset, freeing, whiteTexture);
   MakeMaterialBuffer(uniformAlignment);
   return true;
 }
@@ -181,10 +183,10 @@ void GlModel::MakeSkinnedCopy(std::vector<GpuVertex> vertices) {
     glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(SkinnedGpuVertex),
                           reinterpret_cast<const void*>(offset));
   };
-  skinned(0, 3, offsetof(SkinnedGpuVertex, position));
-  skinned(1, 3, offsetof(SkinnedGpuVertex, normal));
-  skinned(2, 2, offsetof(SkinnedGpuVertex, uv));
-  skinned(3, 2, offsetof(SkinnedGpuVertex, subUv));
+  skinned(kPositionAttribute, 3, offsetof(SkinnedGpuVertex, position));
+  skinned(kNormalAttribute, 3, offsetof(SkinnedGpuVertex, normal));
+  skinned(kUvAttribute, 2, offsetof(SkinnedGpuVertex, uv));
+  skinned(kAdditionalUvAttribute, 2, offsetof(SkinnedGpuVertex, subUv));
   // The outline's scale packed on its own: read from the whole vertex, it would drag all of it
   // through the cache for four bytes.
   std::vector<float> edgeScales(std::max<size_t>(restVertices_.size(), 1), 1.0f);
@@ -193,8 +195,8 @@ void GlModel::MakeSkinnedCopy(std::vector<GpuVertex> vertices) {
   glBindBuffer(GL_ARRAY_BUFFER, edgeScaleBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(edgeScales.size() * sizeof(float)),
                edgeScales.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(10);
-  glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
+  glEnableVertexAttribArray(kEdgeScaleAttribute);
+  glVertexAttribPointer(kEdgeScaleAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   glBindVertexArray(0);
 }
@@ -211,15 +213,23 @@ void GlModel::MakePoseBuffers() {
                     slotCount_ * static_cast<size_t>(additionalUvStride_), nullptr);
 }
 
-void GlModel::UploadTexturesAndResolveDraws(const ModelAsset& asset, unsigned whiteTexture) {
+void GlModel::UploadTexturesAndResolveDraws(const ModelAsset& asset, ModelAsset* freeing,
+                                            unsigned whiteTexture) {
   const ModelData& model = *model_;
   std::vector<unsigned> textures(asset.textures.size());
-  for (size_t i = 0; i < textures.size(); ++i) textures[i] = UploadTexture(asset.textures[i]);
+  for (size_t i = 0; i < textures.size(); ++i) {
+    textures[i] = freeing ? UploadTextureFreeingPixels(freeing->textures[i])
+                          : UploadTexture(asset.textures[i]);
+  }
   std::array<unsigned, 10> sharedToons{};
   for (const Material& material : model.materials) {
     if (!material.sharedToon || material.toon < 0 || material.toon > 9) continue;
-    unsigned& toon = sharedToons[static_cast<size_t>(material.toon)];
-    if (!toon) toon = UploadTexture(asset.sharedToons[static_cast<size_t>(material.toon)]);
+    const auto t = static_cast<size_t>(material.toon);
+    unsigned& toon = sharedToons[t];
+    if (!toon) {
+      toon = freeing ? UploadTextureFreeingPixels(freeing->sharedToons[t])
+                     : UploadTexture(asset.sharedToons[t]);
+    }
   }
   ownedTextures_ = textures;
   for (unsigned toon : sharedToons) {

@@ -32,10 +32,10 @@ class GlModel final : public GpuModel {
  public:
   // Returns nullptr after logging when the model's indices or sizes do not fit together.
   // With `sharedSkinning` it keeps a buffer that the model is skinned into, on the CPU, once
-  // per pose.
-  static std::unique_ptr<GlModel> Create(const ModelAsset& asset, const MorphLayout& layout,
-                                         unsigned whiteTexture, int uniformAlignment,
-                                         bool sharedSkinning);
+  // per pose. With `freeing` (the asset itself) each texture's pixels go once it is uploaded.
+  static std::unique_ptr<GlModel> Create(const ModelAsset& asset, ModelAsset* freeing,
+                                         const MorphLayout& layout, unsigned whiteTexture,
+                                         int uniformAlignment, bool sharedSkinning);
   ~GlModel() override;
   GlModel(const GlModel&) = delete;
   GlModel& operator=(const GlModel&) = delete;
@@ -70,8 +70,8 @@ class GlModel final : public GpuModel {
 
  private:
   GlModel() = default;
-  bool Init(const ModelAsset& asset, const MorphLayout& layout, unsigned whiteTexture,
-            int uniformAlignment, bool sharedSkinning);
+  bool Init(const ModelAsset& asset, ModelAsset* freeing, const MorphLayout& layout,
+            unsigned whiteTexture, int uniformAlignment, bool sharedSkinning);
   // Uploads the indices; returns the vertices, for one of the two below.
   std::vector<GpuVertex> UploadGeometry(const MorphLayout& layout);
   // The vertices at rest on the GPU, for passes that skin them themselves.
@@ -79,7 +79,8 @@ class GlModel final : public GpuModel {
   void MakeSkinnedCopy(std::vector<GpuVertex> vertices);
   // Bone matrices (at rest, plus the identity bone) and zeroed morph deltas.
   void MakePoseBuffers();
-  void UploadTexturesAndResolveDraws(const ModelAsset& asset, unsigned whiteTexture);
+  void UploadTexturesAndResolveDraws(const ModelAsset& asset, ModelAsset* freeing,
+                                     unsigned whiteTexture);
   void MakeMaterialBuffer(int uniformAlignment);
   void UploadMaterials(const std::vector<MaterialState>& states);
 

@@ -1,187 +1,68 @@
-// The OpenGL renderer: a scene at a time, the skinning of each model, the shadow map, then per
-// model its ground shadow, its shaded materials and its outlines.
+// The OpenGL renderer: the order of a flush's passes. Each model is skinned once, the shadow map
+// drawn (render/shadow_map_pass.h), the still picture reused or drawn (render/still_picture.h,
+// render/held_images.h), then per model its shaded materials, its ground shadow and its outlines
+// (render/shaded_pass.h, ground_shadow_pass.h, outline_pass.h). Every pass states the GL state
+// it draws with; one GlStateOwner applies it and gives the default state back at the end.
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <glm/gtc/type_ptr.hpp>
 #include <string>
 #include <vector>
 
 #include "core/log.h"
 #include "render/gl_model.h"
-#include "render/light.h"
-#include "render/material_block.h"
-#include "render/pass_programs.h"
+#include "render/gl_name.h"
+#include "render/gl_state.h"
+#include "render/ground_shadow_pass.h"
+#include "render/held_images.h"
+#include "render/model_programs.h"
+#include "render/outline_pass.h"
 #include "render/renderer.h"
-#include "render/shadow_fit.h"
+#include "render/scene_model.h"
+#include "render/shaded_pass.h"
+#include "render/shadow_map_pass.h"
+#include "render/stencil_tags.h"
 #include "render/still_picture.h"
 
 namespace gamelib {
 
 namespace {
 
-// Outline width on screen for an edge size of 1.
-constexpr float kEdgePixelsPerSize = 1.0f;
-// Alpha below which a material is left out of every pass.
-constexpr float kInvisibleAlpha = 0.5f / 255.0f;
-// Most models one scene holds before it is drawn early.
-constexpr size_t kSceneCapacity = 64;
-// Level-of-detail bias of colour textures facing the camera, with crisp sampling.
-constexpr float kCrispLodBias = -1.0f;
-// Surfaces are moved this many shadow-map texels along their normal before the map is read.
-constexpr float kNormalOffsetTexels = 1.5f;
-// Slope and constant depth offsets of the casters, against acne.
-constexpr float kCasterSlopeOffset = 1.5f;
-constexpr float kCasterUnitsOffset = 2.0f;
-// The ground shadow wins the depth test against a floor at y = 0 by this offset.
-constexpr float kGroundSlopeOffset = -1.0f;
-constexpr float kGroundUnitsOffset = -4.0f;
-// Points lower than this (world units) cast no ground shadow: the floor itself and what is on it.
-constexpr float kLowestGroundCaster = 0.05f;
-// How much room a posed model may take beyond its rest box, as a share of the box's diagonal.
-constexpr float kPosedBoxMargin = 0.15f;
-
-GLuint MakeSampler(GLint wrap) {
-  GLuint sampler = 0;
-  glGenSamplers(1, &sampler);
-  glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
-  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
-  return sampler;
-}
-
-// Binds `texture` to `unit` unless it is there already.
-void BindTexture(GLint unit, GLuint texture, GLuint& bound) {
-  if (bound == texture) return;
-  glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-  glBindTexture(GL_TEXTURE_2D, texture);
-  bound = texture;
-}
-
-float PosedAlpha(const GlModel& model, const Pose& pose, size_t material) {
-  return material < pose.materials.size() ? pose.materials[material].diffuse.a
-                                          : model.Model().materials[material].diffuse.a;
-}
-
-// Hands what was drawn so far over to be rasterised. A software renderer bins every draw of a
-// frame on the calling thread and only starts its rasterising threads at a flush: handing each
-// pass over as it is drawn lets them shade it while the next pass is binned, instead of after
-// the whole frame. The picture is the same.
-void HandOver() { glFlush(); }
-
-// Draws the visible materials that `wanted` picks, consecutive ones in one call.
-template <typename Wanted>
-void DrawMaterialRuns(const GlModel& model, const Pose& pose, Wanted wanted) {
-  const std::vector<MaterialDraw>& draws = model.Draws();
-  uintptr_t runStart = 0;
-  int32_t runCount = 0;
-  const auto emit = [&] {
-    if (runCount > 0) {
-      glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(runStart));
-    }
-    runCount = 0;
-  };
-  for (size_t i = 0; i < draws.size(); ++i) {
-    const MaterialDraw& draw = draws[i];
-    if (draw.indexCount == 0) continue;
-    if (!wanted(draw) || PosedAlpha(model, pose, i) < kInvisibleAlpha) {
-      emit();
-      continue;
-    }
-    if (runCount == 0) runStart = draw.firstIndexByte;
-    runCount += draw.indexCount;
-  }
-  emit();
+bool HasClipControl() {
+  return epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
 }
 
 class GlRenderer final : public Renderer {
  public:
-  explicit GlRenderer(const RenderSettings& settings) : settings_(settings) {}
+  explicit GlRenderer(const RenderSettings& settings)
+      : settings_(settings), state_(HasClipControl()) {}
   bool Init();
-  ~GlRenderer() override;
 
   std::unique_ptr<GpuModel> Upload(const ModelAsset& asset, const MorphLayout& layout) override;
+  std::unique_ptr<GpuModel> UploadFreeingPixels(ModelAsset& asset,
+                                                const MorphLayout& layout) override;
   void Submit(GpuModel& model, const Pose& pose, const glm::mat4& world,
               const ViewSetup& view) override;
   void Flush() override;
   void Discard() override {
     scene_.clear();
-    lastCasters_.clear();
-    heldCasters_.clear();
-    lastScene_.clear();
-    heldStill_.models.clear();
+    held_.Forget();
   }
   void SetSelfShadow(const SelfShadowState& state) override { selfShadow_ = state; }
   void SetLight(const DirectionalLight& light) override { light_ = light; }
 
  private:
-  struct SceneModel {
-    GlModel* model;
-    const Pose* pose;
-    uint64_t revision;
-    glm::mat4 world;
-    ViewSetup view;
-  };
-  // A caster as one shadow pass drew it.
-  struct CasterRecord {
-    uint64_t model;  // GlModel::Serial(), which no later model reuses as it may an address
-    const Pose* pose;
-    uint64_t revision;
-    glm::mat4 world;
-    bool operator==(const CasterRecord&) const = default;
-  };
-  // A model as the camera saw it in one flush.
-  struct SeenRecord {
-    CasterRecord caster;
-    glm::mat4 view;
-    glm::mat4 projection;
-    bool operator==(const SeenRecord&) const = default;
-  };
-  // What a flush drew into besides its models.
-  struct FrameKey {
-    glm::ivec2 size{0};
-    bool shadowed = false;
-    glm::mat4 fit{0.0f};  // the shadow map's, when shadowed
-    bool operator==(const FrameKey&) const = default;
-  };
-  // What the still picture was drawn from.
-  struct StillKey {
-    std::vector<SeenRecord> models;
-    FrameKey frame;
-  };
-  struct DepthMap {
-    GLuint texture = 0;
-    GLuint framebuffer = 0;
-  };
-
-  bool MakeShadowMaps();
-  bool MakeDepthMap(DepthMap& map) const;
-  template <typename Picked>
-  void DrawCasters(Picked picked) const;
-  const PassPrograms& PassesFor(const GlModel& model) const;
-  // Binds what the passes read the model from.
-  void BindModelInput(const GlModel& model) const;
-  // False when nothing casts.
-  bool DrawShadowMap();
-  void SetPassUniforms(const PassProgram& pass, const GlModel& model, const glm::mat4& modelView,
-                       const ViewSetup& view) const;
-  void DrawGroundShadow(const SceneModel& item);
-  // `fixedShadow` 0 or 1 draws receiving materials as lit or in shadow whatever the map; < 0
-  // reads the map when `shadowed`.
-  void DrawShaded(const SceneModel& item, bool shadowed, float fixedShadow) const;
-  void DrawModels(size_t first, size_t end, bool shadowed, float fixedShadow);
-  // How many leading models of the scene stand as in the last flush, under the same camera, in
-  // the same frame: none while the shadow map's fit keeps moving, so the picture is not drawn
-  // anew every frame.
-  size_t StillCount(const FrameKey& frame) const;
-  // Draws them into the still picture unless it holds them so already; false if it cannot.
-  bool DrawStillPicture(size_t count, const FrameKey& frame);
-  void DrawOutlines(const SceneModel& item) const;
+  // `fixedShadow` as ShadedPass::Draw takes it.
+  void DrawModels(size_t first, size_t end, const ShadowMapView& shadow, float fixedShadow);
+  // Clears the stencil of the bound framebuffer.
+  void ClearStencil();
+  // Draws the first `count` models into the still picture unless it holds them so already;
+  // false if it cannot.
+  bool DrawStillPicture(size_t count, const FrameKey& frame, const ShadowMapView& shadow);
 
   RenderSettings settings_;
   SelfShadowState selfShadow_;
+<<<<<<< HEAD
   DirectionalLight light_ = kDefaultLight;
   PassPrograms linear_;
   PassPrograms rotationBlends_;
@@ -195,93 +76,47 @@ class GlRenderer final : public Renderer {
   std::vector<CasterRecord> heldCasters_;   // what stillMap_ holds
   std::vector<CasterRecord> stillCasters_;  // this pass's casters that stand as in the last
   std::vector<CasterRecord> lastCasters_;
+=======
+  GlStateOwner state_;
+  ModelPrograms programs_;
+  GlTexture white_;
+>>>>>>> main
   GLint uniformAlignment_ = 16;
-  bool clipControl_ = false;
-  ShadowFit shadowFit_;
-  std::vector<SceneModel> scene_;
+  ShadowMapPass shadowMap_;
+  ShadedPass shaded_;
   std::unique_ptr<StillPicture> stillPicture_;
-  std::vector<SeenRecord> lastScene_;
-  FrameKey lastFrame_;
-  StillKey heldStill_;
-  GLint stencilReference_ = 0;
+  HeldImages held_;
+  std::vector<SceneModel> scene_;
   uint64_t lastSerial_ = 0;
 };
 
 bool GlRenderer::Init() {
-  if (settings_.sharedSkinning) {
-    preSkinned_ = LinkPasses(ModelInput::PreSkinned);
-    if (!preSkinned_.Linked()) return false;
-  } else {
-    linear_ = LinkPasses(ModelInput::Skinning);
-    rotationBlends_ = LinkPasses(ModelInput::SkinningRotationBlends);
-    if (!linear_.Linked() || !rotationBlends_.Linked()) return false;
-  }
+  if (!programs_.Link(settings_.sharedSkinning)) return false;
   const uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
+  white_ = GlTexture::Make();
+  glBindTexture(GL_TEXTURE_2D, white_.get());
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glGenerateMipmap(GL_TEXTURE_2D);
-  repeatSampler_ = MakeSampler(GL_REPEAT);
-  clampSampler_ = MakeSampler(GL_CLAMP_TO_EDGE);
+  shaded_.Init(settings_.crispTextures);
   glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &uniformAlignment_);
-  clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   scene_.reserve(kSceneCapacity);
-  if (settings_.stillPicture) {
-    stillPicture_ = StillPicture::Create();
-    lastScene_.reserve(kSceneCapacity);
-    heldStill_.models.reserve(kSceneCapacity);
-  }
-  return !settings_.selfShadow || MakeShadowMaps();
-}
-
-bool GlRenderer::MakeShadowMaps() {
-  GLint largest = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-  settings_.shadowMapSize = std::clamp(settings_.shadowMapSize, 16, std::max(largest, 16));
-  for (std::vector<CasterRecord>* records : {&heldCasters_, &stillCasters_, &lastCasters_}) {
-    records->reserve(kSceneCapacity);
-  }
-  const bool made = MakeDepthMap(shadowMap_) && MakeDepthMap(stillMap_);
-  if (!made) LogLine("Self shadows need a depth framebuffer, which this context lacks");
-  return made;
-}
-
-bool GlRenderer::MakeDepthMap(DepthMap& map) const {
-  const GLsizei size = settings_.shadowMapSize;
-  glGenTextures(1, &map.texture);
-  glBindTexture(GL_TEXTURE_2D, map.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &map.framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return complete;
-}
-
-GlRenderer::~GlRenderer() {
-  for (PassPrograms* passes : {&linear_, &rotationBlends_, &preSkinned_}) passes->Delete();
-  glDeleteTextures(1, &white_);
-  glDeleteSamplers(1, &repeatSampler_);
-  glDeleteSamplers(1, &clampSampler_);
-  for (const DepthMap* map : {&shadowMap_, &stillMap_}) {
-    glDeleteTextures(1, &map->texture);
-    glDeleteFramebuffers(1, &map->framebuffer);
-  }
+  held_.Reserve(kSceneCapacity);
+  if (settings_.stillPicture) stillPicture_ = StillPicture::Create();
+  return !settings_.selfShadow || shadowMap_.Init(settings_.shadowMapSize);
 }
 
 std::unique_ptr<GpuModel> GlRenderer::Upload(const ModelAsset& asset, const MorphLayout& layout) {
   std::unique_ptr<GlModel> model =
-      GlModel::Create(asset, layout, white_, uniformAlignment_, settings_.sharedSkinning);
+      GlModel::Create(asset, nullptr, layout, white_.get(), uniformAlignment_,
+                      settings_.sharedSkinning);
+  if (model) model->SetSerial(++lastSerial_);
+  return model;
+}
+
+std::unique_ptr<GpuModel> GlRenderer::UploadFreeingPixels(ModelAsset& asset,
+                                                          const MorphLayout& layout) {
+  std::unique_ptr<GlModel> model = GlModel::Create(asset, &asset, layout, white_.get(),
+                                                   uniformAlignment_, settings_.sharedSkinning);
   if (model) model->SetSerial(++lastSerial_);
   return model;
 }
@@ -296,6 +131,7 @@ void GlRenderer::Submit(GpuModel& gpuModel, const Pose& pose, const glm::mat4& w
   scene_.push_back({&model, &pose, pose.revision, world, view});
 }
 
+<<<<<<< HEAD
 const PassPrograms& GlRenderer::PassesFor(const GlModel& model) const {
   if (settings_.sharedSkinning) return preSkinned_;
   return model.UsesRotationBlends() ? rotationBlends_ : linear_;
@@ -535,6 +371,8 @@ void GlRenderer::DrawOutlines(const SceneModel& item) const {
   if (passStarted) glCullFace(GL_BACK);
 }
 
+=======
+>>>>>>> main
 void GlRenderer::Flush() {
   if (scene_.empty()) return;
   // The shadow passes bind framebuffers of their own; both bindings are given back as they were.
@@ -543,96 +381,77 @@ void GlRenderer::Flush() {
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readTarget);
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
-  glFrontFace(GL_CW);
+  state_.Apply(FrameBaseState());
   for (const SceneModel& item : scene_) item.model->Update(*item.pose);
-  const bool shadowed = settings_.selfShadow && selfShadow_.on && DrawShadowMap();
+  ShadowMapView shadow;
+  shadow.on = settings_.selfShadow && selfShadow_.on &&
+              shadowMap_.Draw(scene_, programs_, selfShadow_.reach, state_, held_);
+  if (shadow.on) {
+    shadow.fit = &shadowMap_.Fit();
+    shadow.texture = shadowMap_.Texture();
+    shadow.size = shadowMap_.Size();
+  }
 
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  const FrameKey frame{
-      {viewport[2], viewport[3]}, shadowed, shadowed ? shadowFit_.lightFromWorld : glm::mat4(0.0f)};
-  const size_t still = StillCount(frame);
-  const bool pictured = still > 0 && DrawStillPicture(still, frame);
+  const FrameKey frame{{viewport[2], viewport[3]},
+                       shadow.on,
+                       shadow.on ? shadowMap_.Fit().lightFromWorld : glm::mat4(0.0f)};
+  // Under self shadow the still models are drawn directly: their held colours, lit and in
+  // shadow, mixed by this frame's map would differ from their shading along soft shadow edges.
+  const size_t still = stillPicture_ && !shadow.on ? held_.StillPictureCount(scene_, frame) : 0;
+  const bool pictured = still > 0 && DrawStillPicture(still, frame, shadow);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  ClearStencil();
   if (pictured) {
-    stillPicture_->Draw(viewport[0], viewport[1], shadowed ? shadowMap_.texture : 0,
-                        1.0f / static_cast<float>(settings_.shadowMapSize));
+    stillPicture_->Draw(viewport[0], viewport[1], shadow.on ? shadow.texture : 0,
+                        shadow.on ? 1.0f / static_cast<float>(shadow.size) : 0.0f, state_);
     HandOver();
   }
-  DrawModels(pictured ? still : 0, scene_.size(), shadowed, -1.0f);
+  DrawModels(pictured ? still : 0, scene_.size(), shadow, -1.0f);
   glBindVertexArray(0);
   glUseProgram(0);
-  if (stillPicture_) {
-    lastFrame_ = frame;
-    lastScene_.clear();
-    for (const SceneModel& item : scene_) {
-      lastScene_.push_back({{item.model->Serial(), item.pose, item.revision, item.world},
-                            item.view.view,
-                            item.view.projection});
-    }
-  }
+  state_.RestoreDefault();
+  if (stillPicture_) held_.RememberSeen(scene_, frame);
   scene_.clear();
 }
 
-void GlRenderer::DrawModels(size_t first, size_t end, bool shadowed, float fixedShadow) {
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const bool intoPicture = fixedShadow >= 0.0f;
+void GlRenderer::DrawModels(size_t first, size_t end, const ShadowMapView& shadow,
+                            float fixedShadow) {
   for (size_t i = first; i < end; ++i) {
     const SceneModel& item = scene_[i];
-    BindModelInput(*item.model);
-    DrawShaded(item, shadowed, fixedShadow);
+    programs_.BindInput(*item.model);
+    shaded_.Draw(item, programs_, shadow, fixedShadow, ModelTag(i), state_);
     HandOver();
-    if (intoPicture) stillPicture_->WriteShadowCoords(false);
-    // After the model itself, which may hold the floor its shadow falls on.
-    if (settings_.groundShadow) {
-      DrawGroundShadow(item);
+    // With self shadow, the shadow map alone throws shadows on the floor.
+    if (settings_.groundShadow && !shadow.on) {
+      DrawGroundShadow(item, ModelTag(i), programs_, state_);
       HandOver();
     }
-    DrawOutlines(item);
-    if (intoPicture) stillPicture_->WriteShadowCoords(true);
+    DrawOutlines(item, programs_, state_);
   }
 }
 
-size_t GlRenderer::StillCount(const FrameKey& frame) const {
-  if (!stillPicture_ || !(frame == lastFrame_)) return 0;
-  size_t count = 0;
-  while (count < scene_.size() && count < lastScene_.size()) {
-    const SceneModel& item = scene_[count];
-    const SeenRecord seen{{item.model->Serial(), item.pose, item.revision, item.world},
-                          item.view.view,
-                          item.view.projection};
-    if (!(seen == lastScene_[count])) break;
-    ++count;
-  }
-  return count;
+void GlRenderer::ClearStencil() {
+  GlState clearing = state_.Current();
+  clearing.stencil.writeMask = 0xFFu;
+  state_.Apply(clearing);
+  glClear(GL_STENCIL_BUFFER_BIT);
 }
 
-bool GlRenderer::DrawStillPicture(size_t count, const FrameKey& frame) {
-  const bool shadowed = frame.shadowed;
-  const bool held =
-      heldStill_.frame == frame && heldStill_.models.size() == count &&
-      std::equal(heldStill_.models.begin(), heldStill_.models.end(), lastScene_.begin());
-  if (held) return true;
-  heldStill_.models.clear();
-  if (!stillPicture_->BeginLit(frame.size.x, frame.size.y)) return false;
-  DrawModels(0, count, shadowed, 0.0f);
-  if (shadowed) {
-    stillPicture_->BeginShadowed();
-    DrawModels(0, count, shadowed, 1.0f);
+bool GlRenderer::DrawStillPicture(size_t count, const FrameKey& frame,
+                                  const ShadowMapView& shadow) {
+  if (held_.StillPictureHolds(count, frame)) return true;
+  held_.StillPictureLost();
+  if (!stillPicture_->BeginLit(frame.size.x, frame.size.y, state_)) return false;
+  DrawModels(0, count, shadow, 0.0f);
+  if (shadow.on) {
+    stillPicture_->BeginShadowed(state_);
+    DrawModels(0, count, shadow, 1.0f);
   }
-  stillPicture_->WriteShadowCoords(true);
-  heldStill_.models.assign(lastScene_.begin(), lastScene_.begin() + static_cast<long>(count));
-  heldStill_.frame = frame;
+  held_.StillPictureDrawn(count, frame);
   return true;
 }
 

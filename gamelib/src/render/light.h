@@ -15,7 +15,7 @@ inline constexpr DirectionalLight kDefaultLight{glm::vec3(154.0f / 255.0f),
                                                 glm::vec3(-0.5f, -1.0f, 0.5f)};
 
 // The ground shadow's flat colour, blended over the floor.
-inline constexpr glm::vec4 kGroundShadowColor{0.0f, 0.0f, 0.0f, 0.4f};
+inline constexpr glm::vec4 kGroundShadowColor{0.0f, 0.0f, 0.0f, 0.25f};
 // What self shadow multiplies into a material without a toon ramp (whose ramp is white).
 inline constexpr glm::vec3 kNoToonShadowColor{0.75f};
 

@@ -2,10 +2,9 @@
 
 #include <epoxy/gl.h>
 
-#include <initializer_list>
-
 #include "render/gl_program.h"
 #include "render/shader_sources.h"
+#include "render/vertex_attributes.h"
 
 namespace gamelib {
 
@@ -13,7 +12,7 @@ namespace {
 
 PassProgram Locate(GLuint p) {
   PassProgram pass;
-  pass.program = p;
+  pass.program = GlProgram(p);
   if (!p) return pass;
   glUseProgram(p);
   const char* const samplers[] = {"uTexture", "uSphere", "uToon"};
@@ -54,26 +53,24 @@ PassProgram Locate(GLuint p) {
 
 }  // namespace
 
-void PassPrograms::Delete() {
-  for (const PassProgram* pass : {&shaded, &edge, &caster, &ground}) glDeleteProgram(pass->program);
-  *this = {};
-}
-
 PassPrograms LinkPasses(ModelInput input) {
   const char* define = input == ModelInput::SkinningRotationBlends ? kRotationBlendsDefine : "";
   const char* model = input == ModelInput::PreSkinned ? kSkinnedInputGlsl : kSkinningGlsl;
   PassPrograms passes;
-  passes.shaded =
-      Locate(BuildProgram("model", {kGlslVersion, define, model, kClipGlsl, kModelVertexMain},
-                          {kGlslVersion, kMaterialGlsl, kShadowMapGlsl, kModelFragmentMain}));
-  passes.edge = Locate(BuildProgram(
-      "outline", {kGlslVersion, define, model, kClipGlsl, kMaterialGlsl, kEdgeVertexMain},
-      {kGlslVersion, kMaterialGlsl, kEdgeFragmentMain}));
+  passes.shaded = Locate(BuildProgram(
+      "model", {kGlslVersion, VertexAttributeGlsl(), define, model, kClipGlsl, kModelVertexMain},
+      {kGlslVersion, kMaterialGlsl, kShadowMapGlsl, kModelFragmentMain}));
+  passes.edge = Locate(BuildProgram("outline",
+                                    {kGlslVersion, VertexAttributeGlsl(), define, model, kClipGlsl,
+                                     kMaterialGlsl, kEdgeVertexMain},
+                                    {kGlslVersion, kMaterialGlsl, kEdgeFragmentMain}));
   passes.caster = Locate(BuildProgram(
-      "shadow caster", {kGlslVersion, define, model, kClipGlsl, kShadowCasterVertexMain},
+      "shadow caster",
+      {kGlslVersion, VertexAttributeGlsl(), define, model, kClipGlsl, kShadowCasterVertexMain},
       {kGlslVersion, kShadowCasterFragmentMain}));
   passes.ground = Locate(BuildProgram(
-      "ground shadow", {kGlslVersion, define, model, kClipGlsl, kGroundShadowVertexMain},
+      "ground shadow",
+      {kGlslVersion, VertexAttributeGlsl(), define, model, kClipGlsl, kGroundShadowVertexMain},
       {kGlslVersion, kGroundShadowFragmentMain}));
   return passes;
 }

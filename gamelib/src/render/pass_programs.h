@@ -1,5 +1,8 @@
-// The GLSL programs of the renderer's passes and where their uniforms are.
+// The GLSL programs of the renderer's passes and where their uniforms are: LinkPasses builds
+// the four model passes for one way of reading the model (render/model_programs.h picks it).
 #pragma once
+
+#include "render/gl_name.h"
 
 namespace gamelib {
 
@@ -16,7 +19,7 @@ inline constexpr unsigned kMaterialBinding = 0;
 
 // One linked program and its uniforms; a uniform the program lacks is at -1, which GL ignores.
 struct PassProgram {
-  unsigned program = 0;
+  GlProgram program;
   int modelView = -1;
   int projection = -1;
   int morphs = -1;
@@ -48,7 +51,6 @@ struct PassPrograms {
   PassProgram caster;
   PassProgram ground;
   bool Linked() const { return shaded.program && edge.program && caster.program && ground.program; }
-  void Delete();
 };
 
 enum class ModelInput {

@@ -10,7 +10,7 @@ struct RenderSettings {
   // A shadow map from the light: casting materials darken receiving ones (toon ramp's dark end).
   bool selfShadow = true;
   // Edges of the finished picture smoothed (outlines included) when the drawing target hands it
-  // on; read by the targets (render/edge_smoothing.h), not the renderer.
+  // on; read by the frame targets (targets/), not the renderer.
   bool antiAliasing = true;
   // A sharper level of detail where a colour texture faces the camera (not where it is seen at a
   // grazing angle, which would shimmer).

@@ -48,6 +48,10 @@ class Renderer {
 
   // Uploads the model's buffers and textures once.
   virtual std::unique_ptr<GpuModel> Upload(const ModelAsset& asset, const MorphLayout& layout) = 0;
+  // The same, freeing each texture's pixels as soon as the GPU holds its copy, so that at most
+  // one decoded image beyond the GPU's copies is alive at a time. Sizes and flags stay.
+  virtual std::unique_ptr<GpuModel> UploadFreeingPixels(ModelAsset& asset,
+                                                        const MorphLayout& layout) = 0;
   // Adds a model with its pose, placed by `world`, to the scene drawn at the next Flush. The
   // model and the pose must live until then; a model submitted again with a pose that changed
   // in between has the scene so far drawn first.

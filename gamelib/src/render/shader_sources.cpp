@@ -11,17 +11,17 @@ const char* const kRotationBlendsDefine = "#define ROTATION_BLENDS 1\n";
 // pays for code that no vertex takes. Morph deltas are fetched by the vertex's slot (-1: no
 // morph touches it).
 const char* const kSkinningGlsl = R"(
-layout(location = 0) in vec3 inPosition;
-layout(location = 1) in vec3 inNormal;
-layout(location = 2) in vec2 inUv;
-layout(location = 3) in vec4 inAdditionalUv;
-layout(location = 4) in ivec4 inBones;
-layout(location = 5) in vec4 inWeights;
-layout(location = 6) in ivec2 inDeformAndSlot;
-layout(location = 7) in vec3 inSdefC;
-layout(location = 8) in vec3 inSdefCR0;
-layout(location = 9) in vec3 inSdefCR1;
-layout(location = 10) in float inEdgeScale;
+layout(location = ATTRIBUTE_POSITION) in vec3 inPosition;
+layout(location = ATTRIBUTE_NORMAL) in vec3 inNormal;
+layout(location = ATTRIBUTE_UV) in vec2 inUv;
+layout(location = ATTRIBUTE_ADDITIONAL_UV) in vec4 inAdditionalUv;
+layout(location = ATTRIBUTE_BONES) in ivec4 inBones;
+layout(location = ATTRIBUTE_WEIGHTS) in vec4 inWeights;
+layout(location = ATTRIBUTE_DEFORM_AND_SLOT) in ivec2 inDeformAndSlot;
+layout(location = ATTRIBUTE_SDEF_C) in vec3 inSdefC;
+layout(location = ATTRIBUTE_SDEF_CR0) in vec3 inSdefCR0;
+layout(location = ATTRIBUTE_SDEF_CR1) in vec3 inSdefCR1;
+layout(location = ATTRIBUTE_EDGE_SCALE) in float inEdgeScale;
 uniform samplerBuffer uBones;
 uniform samplerBuffer uPositionDeltas;
 uniform samplerBuffer uUvDeltas;
@@ -125,11 +125,11 @@ void MorphedAndSkinned(out vec3 p, out vec3 n, out vec2 uv, out vec4 additionalU
 // by render/skinned_vertices, which follows kSkinningGlsl term for term) instead of skinning it
 // themselves.
 const char* const kSkinnedInputGlsl = R"(
-layout(location = 0) in vec3 inPosition;
-layout(location = 1) in vec3 inNormal;
-layout(location = 2) in vec2 inUv;
-layout(location = 3) in vec2 inSubUv;
-layout(location = 10) in float inEdgeScale;
+layout(location = ATTRIBUTE_POSITION) in vec3 inPosition;
+layout(location = ATTRIBUTE_NORMAL) in vec3 inNormal;
+layout(location = ATTRIBUTE_UV) in vec2 inUv;
+layout(location = ATTRIBUTE_ADDITIONAL_UV) in vec2 inSubUv;
+layout(location = ATTRIBUTE_EDGE_SCALE) in float inEdgeScale;
 void MorphedAndSkinned(out vec3 p, out vec3 n, out vec2 uv, out vec4 additionalUv) {
   p = inPosition;
   n = inNormal;
@@ -281,12 +281,16 @@ void main() {
 )";
 
 // The outline: back faces of the skinned mesh pushed out along the normal as projected on the
-// screen, by a fixed number of pixels whatever the distance.
+// screen, by a fixed share of the picture's height whatever the distance.
 const char* const kEdgeVertexMain = R"(
 uniform mat4 uModelView;
 uniform mat4 uProjection;
 uniform vec2 uPixelsToNdc;  // 2 / viewport size
 uniform float uEdgePixels;  // pixels per unit of edge size
+out float vCoverage;        // share of the drawn width the line really has
+// Narrower lines are drawn this wide, fainter by as much: a line that misses pixel centres
+// would rasterise as dashes.
+const float kNarrowestPixels = 1.0;
 void main() {
   vec3 p, n;
   vec2 uv;
@@ -296,19 +300,23 @@ void main() {
   vec4 clip = toClip * vec4(p, 1.0);
   vec2 screenNormal = (toClip * vec4(n, 0.0)).xy / uPixelsToNdc;
   float screenLength = length(screenNormal);
-  if (screenLength > 1e-6) {
-    float pixels = material.edgeSize.x * inEdgeScale * uEdgePixels;
-    clip.xy += screenNormal / screenLength * pixels * uPixelsToNdc * clip.w;
+  float pixels = max(material.edgeSize.x * inEdgeScale * uEdgePixels, 0.0);
+  vCoverage = min(pixels / kNarrowestPixels, 1.0);
+  if (screenLength > 1e-6 && pixels > 0.0) {
+    float drawn = max(pixels, kNarrowestPixels);
+    clip.xy += screenNormal / screenLength * drawn * uPixelsToNdc * clip.w;
   }
   gl_Position = ToTargetDepth(clip);
 }
 )";
 
 const char* const kEdgeFragmentMain = R"(
+in float vCoverage;
 out vec4 outColor;
 void main() {
-  if (material.edgeColor.a < 0.5 / 255.0) discard;
-  outColor = material.edgeColor;
+  float alpha = material.edgeColor.a * vCoverage;
+  if (alpha < 0.5 / 255.0) discard;
+  outColor = vec4(material.edgeColor.rgb, alpha);
 }
 )";
 

@@ -1,5 +1,6 @@
 // GLSL of the passes (shaded model, outline, shadow-map casters, ground shadow), in pieces: each
-// shader is the version line, the shared pieces it needs and its main part, in that order. A
+// shader is the version line, the shared pieces it needs and its main part, in that order; a
+// vertex shader takes the attribute locations (render/vertex_attributes.h) after the version. A
 // pass's vertex shader takes its model either from kSkinningGlsl (it skins for itself) or from
 // kSkinnedInputGlsl (the model was skinned once this frame, render/skinned_vertices).
 #pragma once

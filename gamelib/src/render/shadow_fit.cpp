@@ -8,6 +8,13 @@ namespace gamelib {
 
 namespace {
 
+// A caster whose box's diagonal is this many times the smallest one's is scenery.
+constexpr float kSceneryScale = 4.0f;
+// The focus reaches this share of its diagonal beyond its casters, for what stands near them.
+constexpr float kFocusMargin = 0.5f;
+// The fit moves in steps of this share of its size.
+constexpr float kStepShare = 1.0f / 8.0f;
+
 std::array<glm::vec3, 8> Corners(const Box& box) {
   std::array<glm::vec3, 8> corners;
   for (int i = 0; i < 8; ++i) {
@@ -26,14 +33,35 @@ glm::mat3 LightAxes(glm::vec3 direction) {
   return glm::transpose(glm::mat3(right, glm::cross(forward, right), forward));
 }
 
-// The world box around what the camera sees from its near plane out to `reach` from the eye.
-Box ViewedBox(const glm::mat4& cameraFromWorld, float reach) {
+Box Empty() { return {glm::vec3(INFINITY), glm::vec3(-INFINITY)}; }
+
+void Grow(Box& box, glm::vec3 p) {
+  box.min = glm::min(box.min, p);
+  box.max = glm::max(box.max, p);
+}
+
+bool IsEmpty(const Box& box) { return glm::any(glm::greaterThan(box.min, box.max)); }
+
+Box Intersection(const Box& a, const Box& b) {
+  return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
+}
+
+// The light-space box around `box`'s corners.
+Box InLightSpace(const glm::mat3& axes, const Box& box) {
+  Box out = Empty();
+  for (const glm::vec3& corner : Corners(box)) Grow(out, axes * corner);
+  return out;
+}
+
+// The light-space box around what the camera sees from its near plane out to `reach` from the
+// eye: the corners of that slice of the view, in light space.
+Box ViewedInLightSpace(const glm::mat3& axes, const glm::mat4& cameraFromWorld, float reach) {
   const glm::mat4 worldFromCamera = glm::inverse(cameraFromWorld);
   const auto unproject = [&](float x, float y, float z) {
     const glm::vec4 p = worldFromCamera * glm::vec4(x, y, z, 1.0f);
     return glm::vec3(p) / p.w;
   };
-  Box box{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
+  Box box = Empty();
   for (int i = 0; i < 4; ++i) {
     const float x = (i & 1) ? 1.0f : -1.0f;
     const float y = (i & 2) ? 1.0f : -1.0f;
@@ -43,10 +71,8 @@ Box ViewedBox(const glm::mat4& cameraFromWorld, float reach) {
     const float length = glm::length(along);
     const glm::vec3 reached =
         length > reach && length > 0.0f ? nearPoint + along * (reach / length) : farPoint;
-    for (const glm::vec3& p : {nearPoint, reached}) {
-      box.min = glm::min(box.min, p);
-      box.max = glm::max(box.max, p);
-    }
+    Grow(box, axes * nearPoint);
+    Grow(box, axes * reached);
   }
   return box;
 }
@@ -57,42 +83,47 @@ float RoundUp(float value, float step) { return std::max(1.0f, std::ceil(value /
 }  // namespace
 
 Box TransformBox(const Box& box, const glm::mat4& transform) {
-  Box out{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
-  for (const glm::vec3& corner : Corners(box)) {
-    const glm::vec3 p = glm::vec3(transform * glm::vec4(corner, 1.0f));
-    out.min = glm::min(out.min, p);
-    out.max = glm::max(out.max, p);
-  }
+  Box out = Empty();
+  for (const glm::vec3& corner : Corners(box))
+    Grow(out, glm::vec3(transform * glm::vec4(corner, 1.0f)));
   return out;
 }
 
-ShadowFit FitShadowMap(glm::vec3 lightDirection, const Box& scene, const glm::mat4& cameraFromWorld,
-                       float reach, int mapSize) {
-  const glm::mat3 axes = LightAxes(lightDirection);
-  const Box viewed = ViewedBox(cameraFromWorld, reach);
-  Box covered{glm::max(scene.min, viewed.min), glm::min(scene.max, viewed.max)};
-  if (glm::any(glm::greaterThan(covered.min, covered.max))) covered = scene;
+Box FocusOfCasters(std::span<const Box> casters) {
+  float smallest = INFINITY;
+  for (const Box& box : casters) smallest = std::min(smallest, glm::length(box.max - box.min));
+  Box focus = Empty();
+  for (const Box& box : casters) {
+    if (glm::length(box.max - box.min) <= kSceneryScale * smallest) {
+      focus.min = glm::min(focus.min, box.min);
+      focus.max = glm::max(focus.max, box.max);
+    }
+  }
+  if (IsEmpty(focus)) return focus;
+  const glm::vec3 margin(kFocusMargin * glm::length(focus.max - focus.min));
+  return {focus.min - margin, focus.max + margin};
+}
 
-  glm::vec3 lo(INFINITY);
-  glm::vec3 hi(-INFINITY);
-  for (const glm::vec3& corner : Corners(covered)) {
-    const glm::vec3 p = axes * corner;
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
-  // Casters outside the covered box may still throw shadows into it: depth spans the scene.
-  float nearDepth = INFINITY;
-  float farDepth = -INFINITY;
-  for (const glm::vec3& corner : Corners(scene)) {
-    const float depth = (axes * corner).z;
-    nearDepth = std::min(nearDepth, depth);
-    farDepth = std::max(farDepth, depth);
-  }
+ShadowFit FitShadowMap(glm::vec3 lightDirection, const Box& scene, const Box& focus,
+                       const glm::mat4& cameraFromWorld, float reach, int mapSize) {
+  const glm::mat3 axes = LightAxes(lightDirection);
+  const Box viewed = ViewedInLightSpace(axes, cameraFromWorld, reach);
+  const Box sceneInLight = InLightSpace(axes, scene);
+  Box covered = IsEmpty(focus) ? Empty() : Intersection(InLightSpace(axes, focus), viewed);
+  if (IsEmpty(covered)) covered = Intersection(sceneInLight, viewed);
+  if (IsEmpty(covered)) covered = sceneInLight;
+  // Casters outside the covered region may still throw shadows into it: depth spans the scene.
+  float nearDepth = sceneInLight.min.z;
+  float farDepth = sceneInLight.max.z;
+
   const float texels = static_cast<float>(std::max(mapSize, 1));
-  // The slack of at least half a unit keeps the covered box inside after the origin's snap.
-  const float size = RoundUp(std::max(hi.x - lo.x, hi.y - lo.y) + 0.5f, 1.0f);
+  const float extent = std::max(covered.max.x - covered.min.x, covered.max.y - covered.min.y);
+  // Room for one step of slack keeps the covered region inside after the origin's snap.
+  const float size = RoundUp(extent / (1.0f - kStepShare) + 0.5f, 1.0f);
   const float texel = size / texels;
-  const glm::vec2 origin = glm::floor(glm::vec2(lo) / texel) * texel;
+  // A step of whole texels.
+  const float step = std::max(1.0f, std::floor(kStepShare * texels)) * texel;
+  const glm::vec2 origin = glm::floor(glm::vec2(covered.min) / step) * step;
   const float depthMargin = 0.01f * (farDepth - nearDepth) + 0.01f;
   nearDepth -= depthMargin;
   farDepth += depthMargin;

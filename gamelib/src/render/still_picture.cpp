@@ -3,10 +3,12 @@
 #include <epoxy/gl.h>
 
 #include "core/log.h"
-#include "render/framebuffer_images.h"
 #include "render/gl_program.h"
+#include "render/image_texture.h"
 #include "render/pass_programs.h"
+#include "render/scene_model.h"
 #include "render/shader_sources.h"
+#include "render/stencil_tags.h"
 
 namespace gamelib {
 
@@ -40,6 +42,26 @@ void main() {
 }
 )";
 
+// Every image of the picture written and cleared whole.
+void ClearAll(GlStateOwner& state) {
+  GlState clearing = state.Current();
+  clearing.colourWrite = {true, true};
+  clearing.depthWrite = true;
+  clearing.stencil.writeMask = 0xFFu;
+  state.Apply(clearing);
+}
+
+GlState PictureDrawState() {
+  GlState state = FrameBaseState();
+  state.depthTest = true;
+  state.depthFunc = GL_LEQUAL;
+  state.blend = {true, true};
+  state.blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+  // The still models' pixels take the first model's tag, for the ground shadows drawn next.
+  state.stencil = StampTag(ModelTag(0));
+  return state;
+}
+
 }  // namespace
 
 std::unique_ptr<StillPicture> StillPicture::Create() {
@@ -47,7 +69,7 @@ std::unique_ptr<StillPicture> StillPicture::Create() {
   const GLuint p = BuildProgram("still picture", {kGlslVersion, kFullScreenVertex},
                                 {kGlslVersion, kShadowMapGlsl, kStillPictureFragment});
   if (!p) return nullptr;
-  picture->program_ = p;
+  picture->program_ = GlProgram(p);
   glUseProgram(p);
   glUniform1i(glGetUniformLocation(p, "uLit"), kLitUnit);
   glUniform1i(glGetUniformLocation(p, "uShadowed"), kShadowedUnit);
@@ -58,22 +80,13 @@ std::unique_ptr<StillPicture> StillPicture::Create() {
   picture->selfShadow_ = glGetUniformLocation(p, "uSelfShadow");
   picture->origin_ = glGetUniformLocation(p, "uOrigin");
   picture->shadowTexel_ = glGetUniformLocation(p, "uShadowTexel");
-  glGenVertexArrays(1, &picture->vertexArray_);
-  glGenFramebuffers(1, &picture->framebuffer_);
+  picture->vertexArray_ = GlVertexArray::Make();
+  picture->framebuffer_ = GlFramebuffer::Make();
   return picture;
 }
 
-StillPicture::~StillPicture() {
-  DeleteImages();
-  glDeleteFramebuffers(1, &framebuffer_);
-  glDeleteVertexArrays(1, &vertexArray_);
-  glDeleteProgram(program_);
-}
-
 void StillPicture::DeleteImages() {
-  const GLuint images[] = {lit_, shadowed_, shadowCoords_, depth_};
-  glDeleteTextures(4, images);
-  lit_ = shadowed_ = shadowCoords_ = depth_ = 0;
+  for (GlTexture* image : {&lit_, &shadowed_, &shadowCoords_, &depth_}) image->Reset();
   width_ = height_ = 0;
 }
 
@@ -85,11 +98,13 @@ bool StillPicture::Resize(int width, int height) {
   shadowCoords_ = MakeImageTexture(GL_RGBA32F, GL_RGBA, GL_FLOAT, width, height);
   depth_ =
       MakeImageTexture(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, lit_, 0);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, shadowed_, 0);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, GL_TEXTURE_2D, shadowCoords_, 0);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, lit_.get(), 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, shadowed_.get(), 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, GL_TEXTURE_2D, shadowCoords_.get(),
+                         0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth_.get(),
+                         0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     LogLine("The still models' picture has no complete framebuffer; they are drawn every frame");
     DeleteImages();
@@ -100,16 +115,13 @@ bool StillPicture::Resize(int width, int height) {
   return true;
 }
 
-bool StillPicture::BeginLit(int width, int height) {
+bool StillPicture::BeginLit(int width, int height, GlStateOwner& state) {
   if (!Resize(width, height)) return false;
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
   glViewport(0, 0, width, height);
   const GLenum outputs[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT2};
   glDrawBuffers(2, outputs);
-  glDisablei(GL_BLEND, 1);
-  WriteShadowCoords(true);
-  glDepthMask(GL_TRUE);
-  glStencilMask(0xFFu);
+  ClearAll(state);
   const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   glClearBufferfv(GL_COLOR, 0, none);
   glClearBufferfv(GL_COLOR, 1, none);
@@ -117,37 +129,26 @@ bool StillPicture::BeginLit(int width, int height) {
   return true;
 }
 
-void StillPicture::BeginShadowed() {
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+void StillPicture::BeginShadowed(GlStateOwner& state) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
   // The coordinates are written again as they are, so that both passes draw into one
   // arrangement of images: a software renderer compiles its shaders once per arrangement.
   const GLenum outputs[] = {GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
   glDrawBuffers(2, outputs);
-  glDepthMask(GL_TRUE);
-  glStencilMask(0xFFu);
+  ClearAll(state);
   const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   glClearBufferfv(GL_COLOR, 0, none);
   glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
 }
 
-void StillPicture::WriteShadowCoords(bool on) const {
-  const GLboolean write = on ? GL_TRUE : GL_FALSE;
-  glColorMaski(1, write, write, write, write);
-}
-
-void StillPicture::Draw(int originX, int originY, unsigned shadowMap, float shadowTexel) const {
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_STENCIL_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
+void StillPicture::Draw(int originX, int originY, unsigned shadowMap, float shadowTexel,
+                        GlStateOwner& state) const {
+  state.Apply(PictureDrawState());
+  glUseProgram(program_.get());
   glUniform1i(selfShadow_, shadowMap != 0 ? 1 : 0);
   glUniform2i(origin_, originX, originY);
   glUniform2f(shadowTexel_, shadowTexel, shadowTexel);
-  const GLuint images[] = {lit_, shadowed_, shadowCoords_, depth_};
+  const GLuint images[] = {lit_.get(), shadowed_.get(), shadowCoords_.get(), depth_.get()};
   for (GLint unit = kLitUnit; unit <= kDepthUnit; ++unit) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, images[unit]);
@@ -156,9 +157,8 @@ void StillPicture::Draw(int originX, int originY, unsigned shadowMap, float shad
     glActiveTexture(GL_TEXTURE0 + kShadowMapUnit);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
   }
-  glBindVertexArray(vertexArray_);
+  glBindVertexArray(vertexArray_.get());
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  glDepthFunc(GL_LESS);
 }
 
 }  // namespace gamelib

@@ -9,45 +9,47 @@
 
 #include <memory>
 
+#include "render/gl_name.h"
+#include "render/gl_state.h"
+
 namespace gamelib {
 
 class StillPicture {
  public:
   // Needs a current context; nullptr (logged) when the program does not build.
   static std::unique_ptr<StillPicture> Create();
-  ~StillPicture();
   StillPicture(const StillPicture&) = delete;
   StillPicture& operator=(const StillPicture&) = delete;
 
   // Binds the picture's framebuffer, sized width x height, with its viewport, for the lit
   // colour (fragment output 0) and the shadow-map coordinates (output 1), all cleared. False
-  // when the images cannot be made.
-  bool BeginLit(int width, int height);
+  // when the images cannot be made. The passes drawn into it write output 1 where they write
+  // shaded materials only.
+  bool BeginLit(int width, int height, GlStateOwner& state);
   // Then the colour in self shadow (output 0; output 1 as before), with depth and stencil
   // cleared again.
-  void BeginShadowed();
-  // Whether output 1 is written: on for shaded materials, off for passes without it.
-  void WriteShadowCoords(bool on) const;
+  void BeginShadowed(GlStateOwner& state);
 
   // Draws the picture into the bound framebuffer at the viewport's origin, with depth, reading
-  // `shadowMap` (0: everything lit). Leaves blending for premultiplied colour on.
-  void Draw(int originX, int originY, unsigned shadowMap, float shadowTexel) const;
+  // `shadowMap` (0: everything lit), blending premultiplied colour.
+  void Draw(int originX, int originY, unsigned shadowMap, float shadowTexel,
+            GlStateOwner& state) const;
 
  private:
   StillPicture() = default;
   bool Resize(int width, int height);
   void DeleteImages();
 
-  unsigned program_ = 0;
+  GlProgram program_;
   int selfShadow_ = -1;
   int origin_ = -1;
   int shadowTexel_ = -1;
-  unsigned vertexArray_ = 0;
-  unsigned framebuffer_ = 0;
-  unsigned lit_ = 0;
-  unsigned shadowed_ = 0;
-  unsigned shadowCoords_ = 0;
-  unsigned depth_ = 0;
+  GlVertexArray vertexArray_;
+  GlFramebuffer framebuffer_;
+  GlTexture lit_;
+  GlTexture shadowed_;
+  GlTexture shadowCoords_;
+  GlTexture depth_;
   int width_ = 0;
   int height_ = 0;
 };

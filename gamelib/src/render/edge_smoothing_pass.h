@@ -2,10 +2,12 @@
 // steps, each pixel is blended with its neighbours across the edge; flat regions are copied as
 // they are. It smooths every edge drawn, outlines included, at the cost of one
 // full-screen pass, where multisampling costs the software renderer several times a frame's
-// shading.
+// shading. It draws in the default GL state (render/gl_state.h), the one between frames.
 #pragma once
 
 #include <memory>
+
+#include "render/gl_name.h"
 
 namespace gamelib {
 
@@ -13,7 +15,6 @@ class EdgeSmoothing {
  public:
   // Needs a current context; nullptr (logged) when the program does not build.
   static std::unique_ptr<EdgeSmoothing> Create();
-  ~EdgeSmoothing();
   EdgeSmoothing(const EdgeSmoothing&) = delete;
   EdgeSmoothing& operator=(const EdgeSmoothing&) = delete;
 
@@ -23,8 +24,8 @@ class EdgeSmoothing {
 
  private:
   EdgeSmoothing() = default;
-  unsigned program_ = 0;
-  unsigned vertexArray_ = 0;
+  GlProgram program_;
+  GlVertexArray vertexArray_;
 };
 
 }  // namespace gamelib

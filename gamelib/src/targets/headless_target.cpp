@@ -1,4 +1,4 @@
-#include "render/headless_target.h"
+#include "targets/headless_target.h"
 
 #include <epoxy/gl.h>
 
@@ -8,8 +8,7 @@
 
 #include "core/log.h"
 #include "os/offscreen_context.h"
-#include "render/edge_smoothing.h"
-#include "render/framebuffer_images.h"
+#include "render/edge_smoothing_pass.h"
 
 namespace gamelib {
 
@@ -47,40 +46,39 @@ bool HeadlessTarget::Init() {
   const GLenum colourFormat = format_ == ColorFormat::Rgba8 ? GL_RGBA8 : GL_RGBA32F;
   if (!framebuffers_.Make(colourFormat, width_, height_, smoothing_ != nullptr))
     return Fail("the offscreen framebuffer is incomplete");
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_.drawn);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_.drawn.get());
   glViewport(0, 0, width_, height_);
   return true;
 }
 
 unsigned HeadlessTarget::Finished() const {
-  if (!smoothing_) return framebuffers_.drawn;
+  if (!smoothing_) return framebuffers_.drawn.get();
   GLint drawing = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
   GLint viewport[4] = {0, 0, width_, height_};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  smoothing_->Apply(framebuffers_.colour, width_, height_, framebuffers_.smoothed);
+  smoothing_->Apply(framebuffers_.colourTexture.get(), width_, height_,
+                    framebuffers_.smoothed.get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawing));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  return framebuffers_.smoothed;
+  return framebuffers_.smoothed.get();
 }
 
 HeadlessTarget::~HeadlessTarget() {
   if (context_ && context_->IsCurrent()) {
-    framebuffers_.Delete();
+    framebuffers_ = {};
     smoothing_.reset();
   }
   // Not current here: what is left goes with the context.
+  framebuffers_.Abandon();
   (void)smoothing_.release();
 }
 
 void HeadlessTarget::Clear(const glm::vec4& color) {
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_.drawn);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_.drawn.get());
   glViewport(0, 0, width_, height_);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(color.r, color.g, color.b, color.a);
   glClearDepth(1.0);
-  glStencilMask(0xFFu);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }

@@ -1,6 +1,4 @@
-#include "render/edge_smoothing.h"
-
-#include <epoxy/gl.h>
+#include "render/edge_smoothing_pass.h"
 
 #include "render/gl_program.h"
 #include "render/shader_sources.h"
@@ -43,34 +41,24 @@ void main() {
 
 std::unique_ptr<EdgeSmoothing> EdgeSmoothing::Create() {
   std::unique_ptr<EdgeSmoothing> smoothing(new EdgeSmoothing());
-  smoothing->program_ = BuildProgram("edge smoothing", {kGlslVersion, kFullScreenVertex},
-                                     {kGlslVersion, kEdgeSmoothingFragment});
+  smoothing->program_ = GlProgram(BuildProgram("edge smoothing", {kGlslVersion, kFullScreenVertex},
+                                               {kGlslVersion, kEdgeSmoothingFragment}));
   if (!smoothing->program_) return nullptr;
-  glUseProgram(smoothing->program_);
-  glUniform1i(glGetUniformLocation(smoothing->program_, "uPicture"), 0);
+  glUseProgram(smoothing->program_.get());
+  glUniform1i(glGetUniformLocation(smoothing->program_.get(), "uPicture"), 0);
   glUseProgram(0);
-  glGenVertexArrays(1, &smoothing->vertexArray_);
+  smoothing->vertexArray_ = GlVertexArray::Make();
   return smoothing;
-}
-
-EdgeSmoothing::~EdgeSmoothing() {
-  glDeleteProgram(program_);
-  glDeleteVertexArrays(1, &vertexArray_);
 }
 
 void EdgeSmoothing::Apply(unsigned picture, int width, int height, unsigned framebuffer) const {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_STENCIL_TEST);
-  glDisable(GL_SCISSOR_TEST);
-  glUseProgram(program_);
+  glUseProgram(program_.get());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, picture);
   glBindSampler(0, 0);
-  glBindVertexArray(vertexArray_);
+  glBindVertexArray(vertexArray_.get());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glUseProgram(0);

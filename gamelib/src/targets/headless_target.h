@@ -3,7 +3,7 @@
 // Used by tests, benchmarks and tools to run the renderer without a display: the system's
 // offscreen context, made current on the calling thread, with a colour and depth-stencil
 // framebuffer bound for drawing. Pixels are read back top row first, with their edges smoothed
-// first when asked (render/edge_smoothing.h).
+// first when asked (render/edge_smoothing_pass.h).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gamelib/pixel_image.h"
-#include "render/framebuffer_images.h"
+#include "targets/picture_framebuffers.h"
 
 namespace gamelib {
 
