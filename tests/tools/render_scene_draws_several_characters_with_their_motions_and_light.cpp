@@ -60,11 +60,17 @@ Files WriteScene(const TempDir& scratch, glm::vec3 lightDirection) {
 
 PixelImage RenderFrame(const TempDir& scratch, const Files& files, const std::string& name) {
   const fs::path frames = scratch.Path() / name;
-  const ProgramRun run = RunRenderScene(
-      {"--character", files.character.string(), "--place", "-6,0,0", "--character",
-       files.character.string(), "--motion", files.dance.string(), "--motion", files.arm.string(),
-       "--place", "6,0,0", "--camera", files.camera.string(), "--size", "160x120", "--from", "30",
-       "--to", "31", "--output", frames.string()});
+  const ProgramRun run = RunRenderScene({"--character", files.character.string(),
+                                         "--place",     "-6,0,0",
+                                         "--character", files.character.string(),
+                                         "--motion",    files.dance.string(),
+                                         "--motion",    files.arm.string(),
+                                         "--place",     "6,0,0",
+                                         "--camera",    files.camera.string(),
+                                         "--size",      "160x120",
+                                         "--from",      "30",
+                                         "--to",        "31",
+                                         "--output",    frames.string()});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   return ReadPng(frames / "frame-000030.png");
 }
