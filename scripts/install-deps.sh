@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libglm-dev libbullet-dev libstb-dev libturbojpeg0-dev libpng-dev libdeflate-dev
+  libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool x11-utils
   ffmpeg slurm-wlm munge

@@ -7,9 +7,9 @@
 #
 # SCENE... are render-scene's options for the scene and the picture (a folder or --character/
 # --motion..., --camera, --light, --size, --fps, --from, --to, --audio, ...). The output and the
-# pieces (in FILE.pieces/, with each job's log) must be on a folder every node sees, and every
-# node must run the same build of render-scene. Prints the job ids; with --wait it returns when
-# the render is done, with the jobs' outcome.
+# pieces (in a new folder FILE.jobs-XXXXXX/, with each job's log) must be on a folder every node
+# sees, and every node must run the same build of render-scene. Prints the job ids and that
+# folder; with --wait it returns when the render is done, with the jobs' outcome.
 #
 # Environment: RENDER_SCENE, the program (default: render-scene on PATH, else this checkout's
 # build/tools/render-scene); RENDER_SBATCH_OPTIONS, more sbatch options for every job (say
@@ -61,23 +61,26 @@ read -r -a extra <<<"${RENDER_SBATCH_OPTIONS:-}"
 quoted() { printf ' %q' "$@"; }
 submit() { sbatch --parsable --chdir="$PWD" "${extra[@]}" "$@"; }
 
+# The jobs' logs (and a video's pieces) go into a folder made afresh for this render, so that no
+# file the jobs write can be a link or a file someone else placed there.
+jobs="$(mktemp -d "$output.jobs-XXXXXX")"
+
 if [ -z "$extension" ]; then
-  # PNG frames: every part writes its own frames into the one folder; nothing to join.
-  mkdir -p "$output"
+  # PNG frames: every part writes its own frames into the one folder (refusing only earlier
+  # frames among its own); nothing to join.
   command="$(quoted "$program" "${scene[@]}")"' --part "$SLURM_ARRAY_TASK_ID"/'"$parts"
-  command+="$(quoted --output "$output" --log "$output.part-")"'"$SLURM_ARRAY_TASK_ID".log'
-  array="$(submit --job-name=render-scene --array="1-$parts" --output="$output.part-%a.slurm" \
+  command+="$(quoted --output "$output" --log "$jobs/part-")"'"$SLURM_ARRAY_TASK_ID".log'
+  array="$(submit --job-name=render-scene --array="1-$parts" --output="$jobs/part-%a.slurm" \
     "${wait[@]}" --wrap="$command")"
-  echo "render jobs $array: frames into $output"
+  echo "render jobs $array: frames into $output, logs in $jobs"
   exit 0
 fi
 
-pieces="$output.pieces"
-mkdir -p "$pieces"
+pieces="$jobs"
 piece() { printf '%s/piece-%s.%s' "$pieces" "$1" "$extension"; }
 command="$(quoted "$program" "${scene[@]}")"' --part "$SLURM_ARRAY_TASK_ID"/'"$parts"
 command+="$(quoted --output)"' '"$(printf '%q' "$pieces/piece-")"'"$SLURM_ARRAY_TASK_ID"'"$(printf '%q' ".$extension")"
-array="$(submit --job-name=render-scene --array="1-$parts" --output="$pieces/part-%a.log" \
+array="$(submit --job-name=render-scene --array="1-$parts" --output="$pieces/part-%a.slurm" \
   --wrap="$command")"
 
 list=()
@@ -85,5 +88,5 @@ for k in $(seq "$parts"); do list+=("$(piece "$k")"); done
 join="$(quoted "$program" --join "${list[@]}" --output "$output" "${audio[@]}" "${from[@]}")"
 join+=" && rm -f$(quoted "${list[@]}")"
 joined="$(submit --job-name=render-scene-join --dependency="afterok:$array" --kill-on-invalid-dep=yes \
-  --output="$pieces/join.log" "${wait[@]}" --wrap="$join")"
-echo "render jobs $array, join job $joined: $output"
+  --output="$pieces/join.slurm" "${wait[@]}" --wrap="$join")"
+echo "render jobs $array, join job $joined: $output, pieces and logs in $pieces"

@@ -15,14 +15,17 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "start-local-slurm.sh: must run as root" >&2
   exit 1
 fi
-if [ -e "$conf" ] && ! grep -q "^$marker" "$conf"; then
+if [ -L "$conf" ] || { [ -e "$conf" ] && ! grep -q "^$marker" "$conf"; }; then
   echo "start-local-slurm.sh: $conf is not ours; start that cluster as its owner does" >&2
   exit 1
 fi
 
 node="$(hostname -s)"
 mkdir -p /etc/slurm /var/spool/slurmctld /var/spool/slurmd /var/log/slurm /run/munge
-cat >"$conf" <<EOF
+# Written into a new file of our own and moved into place, never through what holds the name.
+written="$(mktemp "$conf.XXXXXX")"
+chmod 644 "$written"
+cat >"$written" <<EOF
 $marker
 ClusterName=local
 SlurmctldHost=$node(127.0.0.1)
@@ -47,6 +50,7 @@ AccountingStorageType=accounting_storage/none
 NodeName=$node NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
 PartitionName=local Nodes=$node Default=YES MaxTime=INFINITE State=UP OverSubscribe=YES
 EOF
+mv -f -- "$written" "$conf"
 
 # munge authenticates the daemons and the clients to each other; it runs as its own user.
 if [ ! -s /etc/munge/munge.key ]; then

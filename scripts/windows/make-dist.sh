@@ -6,7 +6,7 @@ build="$1" prefix="$2"
 dist="$build/dist"
 rm -rf "$dist"
 mkdir -p "$dist"
-for program in viewer/viewer.exe tools/model-info.exe tools/demo-scene.exe tools/render-scene.exe; do
+for program in viewer/viewer.exe player/player.exe tools/model-info.exe tools/demo-scene.exe tools/render-scene.exe; do
   [ -f "$build/$program" ] || continue
   x86_64-w64-mingw32-strip -o "$dist/$(basename "$program")" "$build/$program"
 done

@@ -61,14 +61,16 @@ class RunningLibrary : public ::testing::Test {
       if (entry.is_regular_file())
         fs::copy_file(entry.path(), root_ / "mei" / entry.path().filename());
     }
-    fs::create_symlink(mei / "motion" / "mei_greeting.vmd", root_ / "mei" / "mei000.vmd");
+    fs::copy_file(mei / "motion" / "mei_greeting.vmd", root_ / "mei" / "mei000.vmd");
     fs::create_symlink(mei / "mei.pmd", root_ / "later" / "mei.pmd");
-    fs::create_symlink(mei / "motion" / "mei_wait.vmd", root_ / "later" / "mei001.vmd");
+    fs::copy_file(mei / "motion" / "mei_wait.vmd", root_ / "later" / "mei001.vmd");
     fs::create_symlink(*models / "tatami_room" / "tatami_room.pmd", root_ / "room.pmx");
     previous_ = fs::current_path();
     fs::current_path(root_);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+    // A display of this process's own, so that test programs running side by side do not meet
+    // each other's one-copy lock.
+    setenv("DISPLAY", ("test-" + std::to_string(getpid())).c_str(), 1);
     InitGameLib();
     ASSERT_EQ(PumpMessages(), 0) << "the library did not start";
   }

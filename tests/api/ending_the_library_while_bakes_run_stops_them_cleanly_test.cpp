@@ -50,7 +50,7 @@ TEST(EndingTheLibraryWhileBakesRun, StopsThemAndLeavesNoThreadBehind) {
   const fs::path previous = fs::current_path();
   fs::current_path(root);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+  setenv("DISPLAY", ("test-" + std::to_string(getpid())).c_str(), 1);
   const size_t threadsBefore = SettledThreadCount();
   InitGameLib();
   ASSERT_EQ(PumpMessages(), 0) << "the library did not start";

@@ -33,6 +33,8 @@ check "decoded frames" "$(frames single.mp4)" "$(frames cluster.mp4)"
 check "video packet times" "$(packets single.mp4)" "$(packets cluster.mp4)"
 [ "$(frames cluster.mp4 | wc -l)" -eq 100 ] || { echo "FAIL: not 100 frames"; fail=1; }
 length cluster.mp4 | grep -q '^audio' || { echo "FAIL: no sound in the joined video"; fail=1; }
-[ ! -e cluster.mp4.pieces/piece-1.mp4 ] || { echo "FAIL: the pieces were left behind"; fail=1; }
+jobs=(cluster.mp4.jobs-*)
+[ "${#jobs[@]}" -eq 1 ] && [ -d "${jobs[0]}" ] || { echo "FAIL: no single jobs folder"; fail=1; }
+! compgen -G "cluster.mp4.jobs-*/piece-*" >/dev/null || { echo "FAIL: the pieces were left behind"; fail=1; }
 [ "$fail" -eq 0 ] && echo "1 passed, 0 failed"
 exit "$fail"

@@ -1,6 +1,6 @@
 // render-scene --part K/N and --join: three parts give the frames a single run gives, PNG files
-// byte for byte, videos with the same frame count, timestamps and decoded pixels; the sound is
-// added once, over the whole.
+// byte for byte (sharing one folder, each refusing only earlier frames among its own), videos with
+// the same frame count, timestamps and decoded pixels; the sound is added once, over the whole.
 #include <gtest/gtest.h>
 
 #include "common/fixtures.h"
@@ -38,6 +38,11 @@ TEST(RenderSceneParts, PngFramesOfThreePartsAreThoseOfOneRun) {
   for (const fs::path& file : wholeFiles) {
     EXPECT_EQ(ReadFileBytes(file), ReadFileBytes(parts / file.filename())) << file.filename();
   }
+  // Run again, a part finds its own frames there: an earlier render's, refused and kept.
+  const ProgramRun again = RunRenderScene(WithPart(Scene(scratch.Path(), parts.string()), 2));
+  EXPECT_EQ(again.exitCode, kRenderOutputError) << again.err;
+  EXPECT_NE(again.err.find("holds frames of an earlier run"), std::string::npos) << again.err;
+  EXPECT_EQ(FrameFiles(parts), partFiles);
 }
 
 struct JoinCase {

@@ -1,6 +1,9 @@
 // render-scene's errors: each bad command line, input file or output place gets a message naming
 // what is wrong, its own exit code (usage, input, output), and leaves no output behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <random>
 
 #include "common/fixtures.h"
 #include "common/test_models.h"
@@ -45,6 +48,13 @@ TEST_P(RenderSceneRefuses, WithItsMessageAndExitCodeAndNoOutput) {
   MotionData foreign;
   AddBoneKey(foreign, "知らない骨", 10);
   scratch.Write("foreign.vmd", MotionBytes(foreign));
+  std::vector<uint8_t> noise(64 * 1024);
+  uint32_t state = 1;
+  for (uint8_t& byte : noise)
+    byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 16);
+  scratch.Write("noise.mp3", noise);
+  ASSERT_EQ(mkfifo((dir / "pipe.wav").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "pipe.pmd").c_str(), 0600), 0);
 
   std::vector<std::string> arguments;
   for (const std::string& argument : c.arguments) arguments.push_back(Expand(argument, dir));
@@ -224,7 +234,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "{dir}/garbage.pmx: not a sound file",
                   "{dir}/out.mp4",
                   "",
-                  true}),
+                  true},
+        ErrorCase{"AudioOfRandomBytesNamedMp3",
+                  {kScene, "--audio", "{dir}/noise.mp3", "--output", "{dir}/out.mp4"},
+                  kRenderInputError,
+                  "{dir}/noise.mp3: not a sound file",
+                  "{dir}/out.mp4"},
+        ErrorCase{"AudioThatIsAFifo",
+                  {kScene, "--audio", "{dir}/pipe.wav", "--output", "{dir}/out.mp4"},
+                  kRenderInputError,
+                  "{dir}/pipe.wav: is not a regular file",
+                  "{dir}/out.mp4"},
+        ErrorCase{"CharacterThatIsAFifo",
+                  {"--character", "{dir}/pipe.pmd", "--stage", kStage, "--output", "{dir}/out"},
+                  kRenderInputError,
+                  "{dir}/pipe.pmd: is not a regular file"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

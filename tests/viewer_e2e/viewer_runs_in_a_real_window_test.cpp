@@ -35,8 +35,8 @@ void AssembleScene(const fs::path& models, const fs::path& scene, bool withChara
   const fs::path character = scene / u8"那珂ver1.01";
   CopyFolderContents(models / "mei", character);
   fs::rename(character / "mei.pmd", character / u8"那珂ver1.0.1.pmd");
-  fs::create_symlink(models / "mei" / "motion" / "mei_greeting.vmd",
-                     character / u8"那珂ver1.0.1000_greeting.vmd");
+  fs::copy_file(models / "mei" / "motion" / "mei_greeting.vmd",
+                character / u8"那珂ver1.0.1000_greeting.vmd");
 }
 
 class ViewerInARealWindow : public ViewerSessionTest {

@@ -6,7 +6,7 @@
 
 #include "core/utf8_path.h"
 #include "demo_scene.h"
-#include "os/program_arguments.h"
+#include "os/os.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = gamelib::ProgramArguments(argc, argv);

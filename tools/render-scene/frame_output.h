@@ -26,6 +26,8 @@ class FrameOutput {
 // Checks, before anything is loaded, that the output can be made: the folder or the file's
 // folder exists, is writable, and for a video that ffmpeg can be found. False with `error`.
 bool CheckOutput(const RenderOptions& options, std::string& error);
+// False with `error` ("not found", "is not a regular file") unless `file` is a regular file.
+bool CheckInputFile(const std::filesystem::path& file, std::string& error);
 // False with `error` when `audio` is not a sound file ffmpeg can read.
 bool CheckAudio(const std::filesystem::path& audio, std::string& error);
 

@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "child_process.h"
 #include "encoder_settings.h"
+#include "frame_output.h"
+#include "gamelib/engine.h"
 #include "sound_track.h"
 
 namespace render_scene {
@@ -60,7 +64,7 @@ std::optional<FrameRate> RateOf(const fs::path& piece, std::string& error) {
   ChildProcess probe;
   std::string output;
   if (!probe.Start({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                    "stream=r_frame_rate", "-of", "csv=p=0", piece.string()},
+                    "stream=r_frame_rate", "-of", "csv=p=0", FfmpegFileName(piece)},
                    false, error)) {
     return std::nullopt;
   }
@@ -74,21 +78,26 @@ std::optional<FrameRate> RateOf(const fs::path& piece, std::string& error) {
 
 JoinFailure JoinPieces(const RenderOptions& options, std::string& error) {
   for (const fs::path& piece : options.join) {
-    std::error_code failure;
-    if (!fs::is_regular_file(piece, failure)) {
-      error = piece.string() + ": not found";
-      return JoinFailure::Input;
-    }
+    if (!CheckInputFile(piece, error)) return JoinFailure::Input;
   }
   const std::optional<FrameRate> rate = RateOf(options.join.front(), error);
   if (!rate) return JoinFailure::Input;
   PieceList list;
   if (!list.Write(options.join, error)) return JoinFailure::Output;
+  // ffmpeg writes into the .part file made here (its -y overwrites only that), never through a
+  // link or into a FIFO found under the name.
   fs::path part = options.output;
   part += ".part";
-  std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel",
-                                   "error",  "-y",       "-f",           "concat",
-                                   "-safe",  "0",        "-i",           list.Name()};
+  std::string why;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> partFile(
+      gamelib::engine::CreateFileForWriting(part, why), &std::fclose);
+  if (!partFile) {
+    error = part.string() + ": " + why;
+    return JoinFailure::Output;
+  }
+  std::vector<std::string> args = {
+      "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+      "-f",     "concat",   "-safe",        "0",         "-i",    FfmpegFileName(list.Name())};
   if (options.audio) {
     const std::vector<std::string> sound = SoundInputArguments(*options.audio, options.from);
     args.insert(args.end(), sound.begin(), sound.end());
@@ -103,13 +112,16 @@ JoinFailure JoinPieces(const RenderOptions& options, std::string& error) {
   }
   const std::vector<std::string> container = ContainerArguments(options.outputKind, *rate);
   args.insert(args.end(), container.begin(), container.end());
-  args.push_back(part.string());
+  args.push_back(FfmpegFileName(kPassedFileName));
 
   ChildProcess ffmpeg;
   std::string messages;
-  if (!ffmpeg.Start(args, false, error)) return JoinFailure::Output;
+  std::error_code ignored;
+  if (!ffmpeg.Start(args, false, error, fileno(partFile.get()))) {
+    fs::remove(part, ignored);
+    return JoinFailure::Output;
+  }
   if (!ffmpeg.Wait(messages)) {
-    std::error_code ignored;
     fs::remove(part, ignored);
     error = options.output.string() + ": the pieces cannot be joined" +
             (messages.empty() ? "" : ":\n" + messages);
@@ -119,6 +131,7 @@ JoinFailure JoinPieces(const RenderOptions& options, std::string& error) {
   fs::rename(part, options.output, failure);
   if (failure) {
     error = options.output.string() + ": cannot be written: " + failure.message();
+    fs::remove(part, ignored);
     return JoinFailure::Output;
   }
   return JoinFailure::None;

@@ -21,7 +21,8 @@ namespace render_scene {
 class PngEncoder {
  public:
   PngEncoder();
-  // False with `error` naming the file when it cannot be written.
+  // False with `error` naming the file when it cannot be written. A link, FIFO or folder in the
+  // file's place is refused, never written through or waited on.
   bool Write(const std::filesystem::path& file, const gamelib::PixelImage& image,
              std::string& error);
 

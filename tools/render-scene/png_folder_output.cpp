@@ -1,7 +1,10 @@
 #include "png_folder_output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <limits>
+#include <string_view>
 
 #include "frame_queue.h"
 #include "gamelib/engine.h"
@@ -60,7 +63,39 @@ class PngFolderOutput final : public FrameOutput {
   FrameQueue queue_;
 };
 
+// The number in a name of the form frame-NNNNNN.png (six digits or more).
+std::optional<size_t> FrameNumber(std::string_view name) {
+  constexpr std::string_view kPrefix = "frame-";
+  constexpr std::string_view kSuffix = ".png";
+  if (name.size() < kPrefix.size() + 6 + kSuffix.size() || !name.starts_with(kPrefix) ||
+      !name.ends_with(kSuffix)) {
+    return std::nullopt;
+  }
+  const std::string_view digits =
+      name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  size_t number = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  return ec == std::errc() ? number : std::numeric_limits<size_t>::max();
+}
+
 }  // namespace
+
+std::optional<std::string> FrameFileIn(const fs::path& folder,
+                                       std::optional<std::pair<size_t, size_t>> numbers) {
+  std::error_code failure;
+  for (fs::directory_iterator it(folder, failure); !failure && it != fs::directory_iterator();
+       it.increment(failure)) {
+    std::string name = it->path().filename().string();
+    const std::optional<size_t> number = FrameNumber(name);
+    if (number && (!numbers || (*number >= numbers->first && *number <= numbers->second))) {
+      return name;
+    }
+  }
+  return std::nullopt;
+}
 
 std::unique_ptr<FrameOutput> OpenPngFolderOutput(const RenderOptions& options,
                                                  const FrameRange& range, std::string& error) {
@@ -69,6 +104,16 @@ std::unique_ptr<FrameOutput> OpenPngFolderOutput(const RenderOptions& options,
   if (failure) {
     error = options.output.string() + ": cannot make the folder: " + failure.message();
     return nullptr;
+  }
+  // A part shares the folder with the other parts of its render: only frames it is to draw
+  // itself mean an earlier run (a whole render refuses every frame, see CheckOutput).
+  if (options.part && range.count > 0) {
+    const auto numbers = std::make_pair(range.Number(0), range.Number(range.count - 1));
+    if (const std::optional<std::string> frame = FrameFileIn(options.output, numbers)) {
+      error = options.output.string() + ": holds frames of an earlier run (" + *frame +
+              ") among this part's; remove them or choose another folder";
+      return nullptr;
+    }
   }
   return std::make_unique<PngFolderOutput>(options.output, madeFolder, range,
                                            FrameBytes(options.width, options.height));

@@ -12,7 +12,7 @@ std::optional<double> SoundFrames(const std::filesystem::path& audio, std::strin
   ChildProcess probe;
   std::string output;
   if (!probe.Start({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
-                    "default=noprint_wrappers=1:nokey=1", audio.string()},
+                    "default=noprint_wrappers=1:nokey=1", FfmpegFileName(audio)},
                    false, error)) {
     return std::nullopt;
   }
@@ -29,7 +29,7 @@ std::optional<double> SoundFrames(const std::filesystem::path& audio, std::strin
 std::vector<std::string> SoundInputArguments(const std::filesystem::path& audio, double from) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.6f", from / 30.0);
-  return {"-ss", seconds, "-i", audio.string()};
+  return {"-ss", seconds, "-i", FfmpegFileName(audio)};
 }
 
 std::vector<std::string> SoundOutputArguments(OutputKind kind) {

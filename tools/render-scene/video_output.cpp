@@ -1,10 +1,12 @@
 #include "video_output.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "child_process.h"
 #include "encoder_settings.h"
 #include "frame_queue.h"
+#include "gamelib/engine.h"
 #include "output_sizing.h"
 #include "sound_track.h"
 
@@ -14,9 +16,10 @@ namespace {
 
 class VideoOutput final : public FrameOutput {
  public:
-  VideoOutput(fs::path output, fs::path part, size_t frameBytes)
+  VideoOutput(fs::path output, fs::path part, std::FILE* partFile, size_t frameBytes)
       : output_(std::move(output)),
         part_(std::move(part)),
+        partFile_(partFile, &std::fclose),
         queue_(1, FramesInFlight(frameBytes, 4), [this] {
           return [this](NumberedFrame& frame, std::string& error) {
             if (ffmpeg_.WriteAll(frame.image.rgba.data(), frame.image.rgba.size())) return true;
@@ -36,6 +39,7 @@ class VideoOutput final : public FrameOutput {
     const bool fed = queue_.Drain(queueError);
     std::string messages;
     const bool encoded = ffmpeg_.Wait(messages);
+    partFile_.reset();
     if (!fed || !encoded) {
       error = output_.string() + ": ffmpeg failed" + (messages.empty() ? "" : ":\n" + messages);
       return false;
@@ -50,13 +54,19 @@ class VideoOutput final : public FrameOutput {
     std::string ignored;
     queue_.Drain(ignored);
     ffmpeg_.Wait(ignored);
+    // Only a file this run made is removed.
+    if (!partFile_) return;
+    partFile_.reset();
     std::error_code failure;
     fs::remove(part_, failure);
   }
 
+  int PartDescriptor() const { return fileno(partFile_.get()); }
+
  private:
   fs::path output_;
   fs::path part_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> partFile_{nullptr, &std::fclose};
   ChildProcess ffmpeg_;  // before the queue that writes into it, so it outlives the writer
   FrameQueue queue_;
 };
@@ -64,13 +74,13 @@ class VideoOutput final : public FrameOutput {
 }  // namespace
 
 std::vector<std::string> FfmpegArguments(const RenderOptions& options, const FrameRange& range,
-                                         const fs::path& partFile) {
+                                         const std::string& output) {
   const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
   const std::string rate =
       std::to_string(options.fps.numerator) + "/" + std::to_string(options.fps.denominator);
-  std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-                                   "-f",     "rawvideo",     "-pix_fmt",  "rgba",  "-video_size",
-                                   size,     "-framerate",   rate,        "-i",    "pipe:0"};
+  std::vector<std::string> args = {
+      "ffmpeg",   "-nostdin", "-hide_banner", "-loglevel", "error",      "-y", "-f", "rawvideo",
+      "-pix_fmt", "rgba",     "-video_size",  size,        "-framerate", rate, "-i", "pipe:0"};
   if (options.audio) {
     const std::vector<std::string> sound = SoundInputArguments(*options.audio, range.Time(0));
     args.insert(args.end(), sound.begin(), sound.end());
@@ -86,7 +96,7 @@ std::vector<std::string> FfmpegArguments(const RenderOptions& options, const Fra
   }
   const std::vector<std::string> container = ContainerArguments(options.outputKind, options.fps);
   args.insert(args.end(), container.begin(), container.end());
-  args.push_back(partFile.string());
+  args.push_back(output);
   return args;
 }
 
@@ -94,9 +104,21 @@ std::unique_ptr<FrameOutput> OpenVideoOutput(const RenderOptions& options, const
                                              std::string& error) {
   fs::path part = options.output;
   part += ".part";
-  auto video = std::make_unique<VideoOutput>(options.output, part,
+  // ffmpeg writes into the file made here (its -y overwrites only that), never through a link
+  // or into a FIFO found under the name.
+  std::string why;
+  std::FILE* partFile = gamelib::engine::CreateFileForWriting(part, why);
+  if (partFile == nullptr) {
+    error = part.string() + ": " + why;
+    return nullptr;
+  }
+  auto video = std::make_unique<VideoOutput>(options.output, part, partFile,
                                              FrameBytes(options.width, options.height));
-  if (!video->Ffmpeg().Start(FfmpegArguments(options, range, part), true, error)) return nullptr;
+  if (!video->Ffmpeg().Start(FfmpegArguments(options, range, FfmpegFileName(kPassedFileName)), true,
+                             error, video->PartDescriptor())) {
+    video->Discard();
+    return nullptr;
+  }
   return video;
 }
 

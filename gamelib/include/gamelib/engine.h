@@ -38,6 +38,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -373,6 +374,10 @@ std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string Utf8FromPath(const std::filesystem::path& path);
 // `bytes` as valid UTF-8, every invalid sequence replaced.
 std::string ValidUtf8(std::string_view bytes);
+// Creates (or empties) `file` for writing in binary, never through a link at its name, never
+// waiting on a FIFO, and only as a regular file. nullptr with `error` ("cannot be created (why)",
+// "is not a regular file") on failure.
+std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& error);
 // Whether the library's log lines also go to standard error (they do unless told otherwise).
 void LogToStandardError(bool on);
 // Sends the library's log lines to `file` (replacing what it held) instead. Fails, logging on as

@@ -1,10 +1,9 @@
-// The engine's process-wide helpers: cores, the command line, UTF-8 paths and the log.
+// The engine's process-wide helpers: cores, the command line, UTF-8 paths, new files and the log.
 #include "api/engine_access.h"
 #include "core/log.h"
 #include "core/text.h"
 #include "core/utf8_path.h"
-#include "os/program_arguments.h"
-#include "os/usable_cores.h"
+#include "os/os.h"
 
 namespace gamelib::engine {
 
@@ -22,6 +21,10 @@ std::filesystem::path PathFromUtf8(std::string_view utf8) { return gamelib::Path
 std::string Utf8FromPath(const std::filesystem::path& path) { return gamelib::Utf8FromPath(path); }
 
 std::string ValidUtf8(std::string_view bytes) { return SanitizeUtf8(bytes); }
+
+std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& error) {
+  return gamelib::CreateFileForWriting(file, error);
+}
 
 void LogToStandardError(bool on) { SetLogToStderr(on); }
 

@@ -13,7 +13,7 @@ int InitGameLib() {
   if (library.session) return 0;
   std::string why;
   bool heldByAnother = false;
-  library.lock = SingleInstanceLock::Acquire(DefaultSingleInstanceLockPath(), why, heldByAnother);
+  library.lock = AcquireSingleInstanceLock(why, heldByAnother);
   if (heldByAnother) {
     // Another copy runs: leave its log file alone and make no window.
     LogLine("GameLib not started: " + why);

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "core/log.h"
-#include "os/usable_cores.h"
+#include "os/os.h"
 
 namespace gamelib {
 namespace {

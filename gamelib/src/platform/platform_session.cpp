@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "core/log.h"
-#include "os/context_switch.h"
+#include "os/os.h"
 
 namespace gamelib {
 namespace {

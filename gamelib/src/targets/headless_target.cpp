@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/log.h"
-#include "os/offscreen_context.h"
+#include "os/os.h"
 #include "render/edge_smoothing_pass.h"
 
 namespace gamelib {
@@ -36,8 +36,12 @@ HeadlessTarget::HeadlessTarget(int width, int height, ColorFormat format, bool s
     : width_(width), height_(height), format_(format), smoothEdges_(smoothEdges) {}
 
 bool HeadlessTarget::Init() {
-  context_ = OffscreenContext::Create();
-  if (!context_) return false;
+  std::string why;
+  context_ = OffscreenContext::Create(why);
+  if (!context_) {
+    LogLine("Headless rendering unavailable: " + why);
+    return false;
+  }
 
   if (smoothEdges_) {
     smoothing_ = EdgeSmoothing::Create();

@@ -1,0 +1,57 @@
+// WAV files through SDL's own reader, for builds without libsndfile (the Windows build): every
+// PCM and float layout SDL reads, converted to 16-bit stereo at the file's rate.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "sound/decoded_sound.h"
+
+namespace gamelib {
+
+const char* ReadableSoundFormats() { return "WAV"; }
+
+std::shared_ptr<const DecodedSound> DecodeSoundBytes(const std::vector<uint8_t>& bytes,
+                                                     std::string& error) {
+  SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (in == nullptr || SDL_LoadWAV_RW(in, 1, &spec, &data, &length) == nullptr) {
+    error = std::string("is not a sound file this build reads (WAV): ") + SDL_GetError();
+    return nullptr;
+  }
+  const std::unique_ptr<Uint8, void (*)(Uint8*)> owned(data, [](Uint8* p) { SDL_FreeWAV(p); });
+  if (spec.freq < kMinSoundRate || spec.freq > kMaxSoundRate) {
+    error = "has a rate of " + std::to_string(spec.freq) + " Hz, which cannot be played";
+    return nullptr;
+  }
+  const Uint32 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8u * spec.channels;
+  const auto maxBytes = static_cast<Uint32>(
+      std::min<double>(kMaxSoundSeconds * spec.freq * frameBytes, static_cast<double>(length)));
+  SDL_AudioCVT convert;
+  if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2,
+                        spec.freq) < 0) {
+    error = std::string("cannot be converted: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::vector<Uint8> work(static_cast<size_t>(maxBytes) * static_cast<size_t>(convert.len_mult));
+  std::memcpy(work.data(), data, maxBytes);
+  convert.buf = work.data();
+  convert.len = static_cast<int>(maxBytes);
+  if (SDL_ConvertAudio(&convert) != 0) {
+    error = std::string("cannot be converted: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto sound = std::make_shared<DecodedSound>();
+  sound->rate = spec.freq;
+  sound->samples.resize(static_cast<size_t>(convert.len_cvt) / 4 * 2);
+  std::memcpy(sound->samples.data(), work.data(), sound->samples.size() * 2);
+  if (sound->samples.empty()) {
+    error = "holds no sound";
+    return nullptr;
+  }
+  return sound;
+}
+
+}  // namespace gamelib
