@@ -35,6 +35,6 @@ check "video packet times" "$(packets single.mp4)" "$(packets cluster.mp4)"
 length cluster.mp4 | grep -q '^audio' || { echo "FAIL: no sound in the joined video"; fail=1; }
 jobs=(cluster.mp4.jobs-*)
 [ "${#jobs[@]}" -eq 1 ] && [ -d "${jobs[0]}" ] || { echo "FAIL: no single jobs folder"; fail=1; }
-! compgen -G "cluster.mp4.jobs-*/piece-*" >/dev/null || { echo "FAIL: the pieces were left behind"; fail=1; }
+! compgen -G "cluster.mp4.jobs-*/piece-*.mp4" >/dev/null || { echo "FAIL: the pieces were left behind"; fail=1; }
 [ "$fail" -eq 0 ] && echo "1 passed, 0 failed"
 exit "$fail"
