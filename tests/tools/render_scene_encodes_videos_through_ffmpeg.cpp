@@ -145,10 +145,11 @@ TEST(RenderSceneVideo, InterruptedLeavesAPlayableVideoOfTheFramesSoFarWithItsSou
   const int frames = std::atoi(probe["video.nb_read_frames"].c_str());
   EXPECT_GT(frames, 0);
   EXPECT_LT(frames, 108000 - 1);
-  // The sound stops with the last frames written, not at the end of the song (ffmpeg's cut at
-  // the shorter stream lets a few of its packets past the last frame).
+  // The sound stops with the last frame written, not at the end of the song: to within one of
+  // its packets (1024 samples at 44.1 kHz).
   EXPECT_NEAR(std::atof(probe["audio.duration"].c_str()),
-              std::atof(probe["video.duration"].c_str()), 0.25);
+              std::atof(probe["video.duration"].c_str()), 0.025);
+  EXPECT_FALSE(fs::exists(output + ".cut.part"));
 }
 
 }  // namespace

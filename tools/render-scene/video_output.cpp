@@ -9,6 +9,7 @@
 #include "gamelib/engine.h"
 #include "output_sizing.h"
 #include "sound_track.h"
+#include "video_cut.h"
 
 namespace render_scene {
 namespace fs = std::filesystem;
@@ -16,11 +17,14 @@ namespace {
 
 class VideoOutput final : public FrameOutput {
  public:
-  VideoOutput(fs::path output, fs::path part, std::FILE* partFile, size_t frameBytes)
-      : output_(std::move(output)),
+  VideoOutput(const RenderOptions& options, const FrameRange& range, fs::path part,
+              std::FILE* partFile)
+      : output_(options.output),
         part_(std::move(part)),
         partFile_(partFile, &std::fclose),
-        queue_(1, FramesInFlight(frameBytes, 4), [this] {
+        options_(options),
+        range_(range),
+        queue_(1, FramesInFlight(FrameBytes(options.width, options.height), 4), [this] {
           return [this](NumberedFrame& frame, std::string& error) {
             if (ffmpeg_.WriteAll(frame.image.rgba.data(), frame.image.rgba.size())) return true;
             error = "ffmpeg stopped taking frames";
@@ -31,7 +35,7 @@ class VideoOutput final : public FrameOutput {
   ChildProcess& Ffmpeg() { return ffmpeg_; }
 
   bool Write(gamelib::PixelImage frame) override {
-    return queue_.Push(NumberedFrame{0, std::move(frame)});
+    return queue_.Push(NumberedFrame{handedOver_++, std::move(frame)});
   }
 
   bool Finish(std::string& error) override {
@@ -45,7 +49,16 @@ class VideoOutput final : public FrameOutput {
       return false;
     }
     std::error_code failure;
+    if (options_.audio && handedOver_ < range_.count) {
+      // Stopped early: the sound is cut where the frames end.
+      fs::path cut = output_;
+      cut += ".cut.part";
+      if (!CutAtFrames(part_, cut, options_, range_, handedOver_, error)) return false;
+      fs::remove(part_, failure);
+      part_ = cut;
+    }
     fs::rename(part_, output_, failure);
+    if (!failure) part_.clear();
     if (failure) error = output_.string() + ": cannot be written: " + failure.message();
     return !failure;
   }
@@ -54,9 +67,9 @@ class VideoOutput final : public FrameOutput {
     std::string ignored;
     queue_.Drain(ignored);
     ffmpeg_.Wait(ignored);
-    // Only a file this run made is removed.
-    if (!partFile_) return;
+    // Only a file this run made is removed (it is there until Finish has renamed it).
     partFile_.reset();
+    if (part_.empty()) return;
     std::error_code failure;
     fs::remove(part_, failure);
   }
@@ -67,6 +80,9 @@ class VideoOutput final : public FrameOutput {
   fs::path output_;
   fs::path part_;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> partFile_{nullptr, &std::fclose};
+  RenderOptions options_;
+  FrameRange range_;
+  size_t handedOver_ = 0;
   ChildProcess ffmpeg_;  // before the queue that writes into it, so it outlives the writer
   FrameQueue queue_;
 };
@@ -112,8 +128,7 @@ std::unique_ptr<FrameOutput> OpenVideoOutput(const RenderOptions& options, const
     error = part.string() + ": " + why;
     return nullptr;
   }
-  auto video = std::make_unique<VideoOutput>(options.output, part, partFile,
-                                             FrameBytes(options.width, options.height));
+  auto video = std::make_unique<VideoOutput>(options, range, part, partFile);
   if (!video->Ffmpeg().Start(FfmpegArguments(options, range, FfmpegFileName(kPassedFileName)), true,
                              error, video->PartDescriptor())) {
     video->Discard();
