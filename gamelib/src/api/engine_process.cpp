@@ -29,6 +29,11 @@ std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& 
 
 void LogToStandardError(bool on) { SetLogToStderr(on); }
 
+Status LogToFile(const std::filesystem::path& file) {
+  if (OpenLogFile(file)) return {};
+  return Status::Failure(file.string() + ": the log cannot be written there");
+}
+
 Utf8Console::Utf8Console() : previousCodePage_(SwitchConsoleOutputToUtf8()) {}
 
 Utf8Console::~Utf8Console() {
