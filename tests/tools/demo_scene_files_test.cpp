@@ -8,7 +8,6 @@
 
 #include "anim/motion_clip.h"
 #include "assets/model_loader.h"
-#include "assets/texture_decode.h"
 #include "character_model.h"
 #include "common/fixtures.h"
 #include "common/test_models.h"
@@ -16,6 +15,7 @@
 #include "dance_motion.h"
 #include "demo_scene.h"
 #include "formats/readers.h"
+#include "images/texture_decode.h"
 #include "stage_model.h"
 #include "tools/model_info_json_reader.h"
 #include "tools/tool_runner.h"

@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/utf8_path.h"
 #include "demo_scene.h"
 #include "gamelib/engine.h"
-#include "os/os.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -53,7 +51,7 @@ void Tell(bool failed, const std::string& message) {
 
 int main(int argc, char** argv) {
   const gamelib::engine::Utf8Console console;
-  const std::vector<std::string> arguments = gamelib::ProgramArguments(argc, argv);
+  const std::vector<std::string> arguments = gamelib::engine::CommandLine(argc, argv);
   if (arguments.size() > 2) {
     std::fprintf(stderr, "usage: demo-scene [OUTPUT_DIR]\n");
     return 2;
@@ -66,7 +64,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<gamelib::demo::SceneFile> files = gamelib::demo::BuildDemoScene();
   std::string error;
-  if (!gamelib::demo::WriteSceneFiles(gamelib::PathFromUtf8(folder), files, error)) {
+  if (!gamelib::demo::WriteSceneFiles(gamelib::engine::PathFromUtf8(folder), files, error)) {
     Tell(true, "demo-scene: " + error);
     return 1;
   }
