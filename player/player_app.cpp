@@ -28,6 +28,7 @@ using gamelib::WindowKey;
 namespace {
 
 constexpr const char* kCaption = "Player";
+constexpr const char* kLogFile = "Log.txt";
 constexpr float kNear = 0.1f;
 constexpr float kFar = 10000.0f;
 // The viewer's camera.
@@ -71,15 +72,19 @@ class App {
   explicit App(const PlayerOptions& options) : options_(options), playback_(nullptr) {}
 
   int Run() {
+    // The log goes to the working folder's Log.txt, as every program on the library's does.
+    const engine::Status logged = engine::LogToFile(kLogFile);
+    logInFile_ = logged.Ok();
     std::string why;
     window_ = gamelib::Window::Open(kCaption, options_.width, options_.height, why);
     if (!window_) {
-      std::fprintf(stderr, "player: %s\n", why.c_str());
+      Say(why);
       return 1;
     }
+    if (!logged) Note(logged.Error());
     engine::Result<engine::WindowView> view = engine::WindowView::Create(*window_);
     if (!view) {
-      std::fprintf(stderr, "player: %s\n", view.Error().c_str());
+      Say(view.Error());
       return 1;
     }
     view_ = std::make_unique<engine::WindowView>(std::move(*view));
@@ -99,8 +104,15 @@ class App {
   }
 
  private:
+  // A line in the log, and on the terminal while the log is in its file.
+  void Say(const std::string& message) const {
+    engine::Log("player: " + message);
+    if (logInFile_) std::fprintf(stderr, "player: %s\n", message.c_str());
+  }
+
+  // Said, and shown over the picture for a while.
   void Note(const std::string& message) {
-    std::fprintf(stderr, "player: %s\n", message.c_str());
+    Say(message);
     messages_.push_back({message, Seconds()});
   }
 
@@ -130,8 +142,7 @@ class App {
     if (!scene_->CameraMotion()) useCameraMotion_ = false;
     if (plan.camera && scene_->CameraMotion()) useCameraMotion_ = true;
     ResetFreeCamera();
-    if (song_ && song_->HasSong())
-      std::fprintf(stderr, "player: song on %s\n", song_->Description().c_str());
+    if (song_ && song_->HasSong()) Say("song on " + song_->Description());
   }
 
   void ResetFreeCamera() {
@@ -421,6 +432,7 @@ class App {
   Playback playback_;
   OrbitCamera free_;
   bool useCameraMotion_ = false;
+  bool logInFile_ = false;
   bool help_ = false;
   bool screenshotWanted_ = false;
   bool waiting_ = false;

@@ -380,5 +380,11 @@ std::string ValidUtf8(std::string_view bytes);
 std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& error);
 // Whether the library's log lines also go to standard error (they do unless told otherwise).
 void LogToStandardError(bool on);
+// Sends the library's log to `file` from now on (replacing what it held), in place of standard
+// error. Fails when it cannot be made there (a link, FIFO or folder at its name is refused): the
+// log then goes to standard error.
+Status LogToFile(const std::filesystem::path& file);
+// One line in the library's log, time-stamped like the library's own.
+void Log(std::string_view line);
 
 }  // namespace gamelib::engine

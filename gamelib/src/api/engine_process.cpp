@@ -28,4 +28,11 @@ std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& 
 
 void LogToStandardError(bool on) { SetLogToStderr(on); }
 
+Status LogToFile(const std::filesystem::path& file) {
+  if (OpenLogFile(file)) return {};
+  return Status::Failure(gamelib::Utf8FromPath(file) + ": the log cannot be written there");
+}
+
+void Log(std::string_view line) { LogLine(line); }
+
 }  // namespace gamelib::engine

@@ -4,8 +4,8 @@
 #include "api/engine_access.h"
 #include "api/scene_view_setup.h"
 #include "gamelib/window_view.h"
-#include "targets/app_window.h"
 #include "render/renderer.h"
+#include "targets/app_window.h"
 
 namespace gamelib::engine {
 
@@ -68,6 +68,9 @@ Status WindowView::Draw(const Scene& scene) {
     if (Status prepared = Prepare(item.actor->GetModel()); !prepared) return prepared;
   }
   if (!impl_->window->BindSceneTarget()) return Status::Failure("the window has no graphics");
+  // A transparent background shows the window's black behind it.
+  const Color& back = scene.background;
+  impl_->window->FillScene(back.r * back.a, back.g * back.a, back.b * back.a);
   const ViewSetup view =
       CameraViewSetup(scene.camera, impl_->window->Width(), impl_->window->Height());
   for (const SceneModel& item : scene.models) {
