@@ -96,8 +96,22 @@ class App {
     AddFiles(options_.files);
     playback_.SetPlaying(true, Seconds());
     while (!window_->Closed()) {
-      for (WindowEvent event; window_->NextEvent(event);) Handle(event);
+      // The files of one drop come together, and are taken together, as on the command line.
+      std::vector<fs::path> dropped;
+      const auto takeDropped = [&] {
+        if (!dropped.empty()) AddFiles(dropped);
+        dropped.clear();
+      };
+      for (WindowEvent event; window_->NextEvent(event);) {
+        if (event.type == WindowEventType::FileDrop) {
+          dropped.push_back(engine::PathFromUtf8(event.file));
+          continue;
+        }
+        takeDropped();
+        Handle(event);
+      }
       if (window_->Closed()) break;
+      takeDropped();
       Frame();
     }
     return 0;
@@ -138,7 +152,10 @@ class App {
     scene_->Add(plan, song_.get(), messages);
     for (const std::string& message : messages) Note(message);
     for (const engine::Model& model : scene_->CharacterModels()) view_->Prepare(model);
+    // A scene that had nothing to play (a stage alone) starts playing what was added.
+    const bool hadNothingToPlay = playback_.Clock().Length() <= 0.0;
     playback_.SetLength(scene_->LastFrame(song_.get()));
+    if (hadNothingToPlay && playback_.Clock().Length() > 0.0) playback_.SetPlaying(true, Seconds());
     if (!scene_->CameraMotion()) useCameraMotion_ = false;
     if (plan.camera && scene_->CameraMotion()) useCameraMotion_ = true;
     ResetFreeCamera();
@@ -183,9 +200,7 @@ class App {
         TakeFreeCamera();
         free_.Zoom(event.wheel);
         return;
-      case WindowEventType::FileDrop:
-        AddFiles({engine::PathFromUtf8(event.file)});
-        return;
+      case WindowEventType::FileDrop:  // gathered by Run
       case WindowEventType::Resized:
       case WindowEventType::Closed:
         return;

@@ -1,6 +1,7 @@
 // The player's window against the library's headless picture of the same scene: a seek shows the
-// pose of that time, the camera motion moves the view and C gives the free camera back, and a
-// resized window shows the scene at its new shape rather than the old picture stretched.
+// pose of that time, files dropped together play as if named together, the camera motion moves
+// the view and C gives the free camera back, and a resized window shows the scene at its new
+// shape rather than the old picture stretched.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "formats/motion_data.h"
 #include "player_under_test.h"
+#include "x_file_drop.h"
 
 namespace gamelib::testing {
 namespace {
@@ -51,6 +53,21 @@ TEST_F(TheWindowShowsTheScene, ASeekShowsThePoseOfThatTime) {
   ExpectOther(at30, scene.At(0.0, HeadlessScene::FreeCamera()), "frame30_not0");
   Keys(window, "Home period period period period period");
   ExpectSame(ShownAt(window, 5.0), scene.At(5.0, HeadlessScene::FreeCamera()), "frame5");
+  display_->RequestClose(window);
+  EXPECT_EQ(player->WaitForExit(milliseconds(10000)), 0);
+}
+
+TEST_F(TheWindowShowsTheScene, FilesDroppedTogetherPlayAsIfNamedTogetherOnTheCommandLine) {
+  auto player = Start({});
+  const Window window = WaitForWindow(*player);
+  ASSERT_NE(window, 0u);
+  std::vector<fs::path> files;
+  for (const std::string& file : Scene()) files.push_back(dir_.Path() / file);
+  std::string why;
+  ASSERT_TRUE(DropFiles(display_->Name(), window, files, why)) << why;
+  HeadlessScene scene(dir_.Path());
+  Keys(window, "space End Left");
+  ExpectSame(ShownAt(window, 30.0), scene.At(30.0, HeadlessScene::FreeCamera()), "dropped30");
   display_->RequestClose(window);
   EXPECT_EQ(player->WaitForExit(milliseconds(10000)), 0);
 }
