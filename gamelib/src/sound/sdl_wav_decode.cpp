@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "sound/decoded_sound.h"
 
@@ -26,12 +28,18 @@ std::shared_ptr<const DecodedSound> DecodeSoundBytes(const std::vector<uint8_t>&
     error = "has a rate of " + std::to_string(spec.freq) + " Hz, which cannot be played";
     return nullptr;
   }
+  if (spec.channels == 0) {
+    error = "has no channels";
+    return nullptr;
+  }
   const Uint32 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8u * spec.channels;
   const auto maxBytes = static_cast<Uint32>(
       std::min<double>(kMaxSoundSeconds * spec.freq * frameBytes, static_cast<double>(length)));
+  // SDL converts the sample format only: its channel mixing goes through floats and would
+  // change full-scale samples, and it mixes the channels beyond two in rather than leaving them.
   SDL_AudioCVT convert;
-  if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2,
-                        spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                        spec.channels, spec.freq) < 0) {
     error = std::string("cannot be converted: ") + SDL_GetError();
     return nullptr;
   }
@@ -43,10 +51,19 @@ std::shared_ptr<const DecodedSound> DecodeSoundBytes(const std::vector<uint8_t>&
     error = std::string("cannot be converted: ") + SDL_GetError();
     return nullptr;
   }
+  const size_t channels = spec.channels;
+  const size_t frames = static_cast<size_t>(convert.len_cvt) / (2 * channels);
+  std::vector<int16_t> converted(frames * channels);
+  std::memcpy(converted.data(), work.data(), converted.size() * 2);
   auto sound = std::make_shared<DecodedSound>();
   sound->rate = spec.freq;
-  sound->samples.resize(static_cast<size_t>(convert.len_cvt) / 4 * 2);
-  std::memcpy(sound->samples.data(), work.data(), sound->samples.size() * 2);
+  sound->samples.resize(frames * 2);
+  // Mono on both sides; of more channels, the first two.
+  for (size_t frame = 0; frame < frames; ++frame) {
+    const int16_t* channel = &converted[frame * channels];
+    sound->samples[frame * 2] = channel[0];
+    sound->samples[frame * 2 + 1] = channel[channels > 1 ? 1 : 0];
+  }
   if (sound->samples.empty()) {
     error = "holds no sound";
     return nullptr;
