@@ -9,7 +9,7 @@ packages=(
   libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool x11-utils
-  ffmpeg
+  ffmpeg slurm-wlm munge
 )
 
 # "windows": also what scripts/build-windows.sh and the tests under Wine need.

@@ -38,7 +38,8 @@ bool CheckOutput(const RenderOptions& options, std::string& error) {
     error = options.output.string() + ": is a file, not a folder for the frames";
     return false;
   }
-  if (folderOutput && fs::is_directory(options.output)) {
+  // A part's frames share the folder with the other parts' (it checks its own once it knows them).
+  if (folderOutput && !options.part && fs::is_directory(options.output)) {
     if (const std::optional<std::string> frame = FrameFileIn(options.output)) {
       error = options.output.string() + ": holds frames of an earlier run (" + *frame +
               "); remove them or choose another folder";
@@ -87,9 +88,10 @@ bool CheckAudio(const fs::path& audio, std::string& error) {
   return false;
 }
 
-std::unique_ptr<FrameOutput> OpenOutput(const RenderOptions& options, std::string& error) {
-  return options.outputKind == OutputKind::PngFolder ? OpenPngFolderOutput(options, error)
-                                                     : OpenVideoOutput(options, error);
+std::unique_ptr<FrameOutput> OpenOutput(const RenderOptions& options, const FrameRange& range,
+                                        std::string& error) {
+  return options.outputKind == OutputKind::PngFolder ? OpenPngFolderOutput(options, range, error)
+                                                     : OpenVideoOutput(options, range, error);
 }
 
 }  // namespace render_scene

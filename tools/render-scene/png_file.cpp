@@ -100,6 +100,11 @@ bool PngEncoder::Encode(const gamelib::PixelImage& image) {
   std::fill(fields + 10, fields + 13, uint8_t{0});
   CloseChunk(file_, header, 13);
 
+  // The pixels are sRGB; rendering intent 0 (perceptual).
+  const size_t colourSpace = OpenChunk(file_, "sRGB");
+  file_.push_back(0);
+  CloseChunk(file_, colourSpace, 1);
+
   const size_t data = OpenChunk(file_, "IDAT");
   const size_t bound = libdeflate_zlib_compress_bound(compressor_.get(), rows_.size());
   file_.resize(data + 4 + bound);

@@ -1,7 +1,8 @@
 // Writing a frame as a PNG file, compressed by libdeflate at its fastest level: the frames are
 // many and large, and a few percent of size is worth less than the time. Each row is stored as
 // its difference from the row above; an opaque frame (every alpha 255, as render-scene draws
-// them) is stored without its alpha. The same frame gives the same bytes.
+// them) is stored without its alpha. The file says its pixels are sRGB (an sRGB chunk). The
+// same frame gives the same bytes.
 #pragma once
 
 #include <cstdint>

@@ -11,10 +11,12 @@
 
 namespace render_scene {
 
-// The ffmpeg command line for `options` (the frames arriving on standard input), writing to
-// `output` (an ffmpeg name, see FfmpegFileName).
-std::vector<std::string> FfmpegArguments(const RenderOptions& options, const std::string& output);
+// The ffmpeg command line for `options` drawing `range` (the frames arriving on standard input),
+// writing to `output` (an ffmpeg name, see FfmpegFileName).
+std::vector<std::string> FfmpegArguments(const RenderOptions& options, const FrameRange& range,
+                                         const std::string& output);
 
-std::unique_ptr<FrameOutput> OpenVideoOutput(const RenderOptions& options, std::string& error);
+std::unique_ptr<FrameOutput> OpenVideoOutput(const RenderOptions& options, const FrameRange& range,
+                                             std::string& error);
 
 }  // namespace render_scene

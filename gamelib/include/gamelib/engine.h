@@ -351,8 +351,8 @@ class HeadlessView {
   // Puts the model's copy on the GPU now rather than at its first Draw. Fails when the model
   // does not fit the renderer.
   Status Prepare(const Model& model);
-  // Draws the scene and reads the picture back. Fails when a model does not fit the renderer,
-  // or the light is not the default one (the renderer lights scenes with that one alone).
+  // Draws the scene and reads the picture back: its light shades the models and casts their
+  // shadows. Fails when a model does not fit the renderer, or the light has no direction.
   Result<PixelImage> Draw(const Scene& scene);
 
   struct Impl;
@@ -380,9 +380,8 @@ std::string ValidUtf8(std::string_view bytes);
 std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& error);
 // Whether the library's log lines also go to standard error (they do unless told otherwise).
 void LogToStandardError(bool on);
-// Sends the library's log to `file` from now on (replacing what it held), in place of standard
-// error. Fails when it cannot be made there (a link, FIFO or folder at its name is refused): the
-// log then goes to standard error.
+// Sends the library's log lines to `file` (replacing what it held) instead. Fails, logging on as
+// before, when the file cannot be made.
 Status LogToFile(const std::filesystem::path& file);
 // One line in the library's log, time-stamped like the library's own.
 void Log(std::string_view line);

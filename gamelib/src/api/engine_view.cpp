@@ -65,7 +65,9 @@ Result<HeadlessView> HeadlessView::Create(int width, int height) {
   impl->height = height;
   impl->target =
       HeadlessTarget::Create(width, height, ColorFormat::Rgba8, RenderSettings{}.antiAliasing);
-  if (impl->target) impl->renderer = Renderer::Create();
+  RenderSettings settings;
+  settings.stillPicture = false;
+  if (impl->target) impl->renderer = Renderer::Create(settings);
   if (!impl->renderer) {
     return Status::Failure("no headless OpenGL 3.3 context on this machine (see the log above)");
   }
@@ -82,8 +84,12 @@ Status HeadlessView::Prepare(const Model& model) {
 }
 
 Result<PixelImage> HeadlessView::Draw(const Scene& scene) {
-  if (!(scene.light == Light{})) {
-    return Status::Failure("the renderer lights a scene with the default light only");
+  const glm::vec3 lightColor = ToGlm(scene.light.color);
+  const glm::vec3 lightDirection = ToGlm(scene.light.direction);
+  if (!std::isfinite(glm::dot(lightColor, lightColor)) ||
+      !std::isfinite(glm::dot(lightDirection, lightDirection)) ||
+      glm::length(lightDirection) == 0.0f) {
+    return Status::Failure("the light has no direction or a colour that is not a number");
   }
   const glm::vec3 direction = ToGlm(scene.camera.target) - ToGlm(scene.camera.eye);
   if (glm::length(glm::cross(direction, ToGlm(scene.camera.up))) == 0.0f) {
@@ -94,6 +100,7 @@ Result<PixelImage> HeadlessView::Draw(const Scene& scene) {
     if (Status prepared = Prepare(item.actor->GetModel()); !prepared) return prepared;
   }
   const ViewSetup view = impl_->ViewOf(scene.camera);
+  impl_->renderer->SetLight(DirectionalLight{glm::clamp(lightColor, 0.0f, 1.0f), lightDirection});
   const Color& background = scene.background;
   impl_->target->Clear(glm::vec4(background.r, background.g, background.b, background.a));
   for (const SceneModel& item : scene.models) {

@@ -11,6 +11,20 @@ namespace {
 // Core profiles tried in order: 4.5 brings clip control for 0..1 depth; 3.3 is the least we use.
 constexpr int kContextVersions[][2] = {{4, 5}, {3, 3}};
 
+// The window first shows full screen as a borderless window covering the first display, rather
+// than in the video driver's full-screen state: leaving that state makes some drivers (X11) wait
+// for the window manager to move and resize the window, a tenth of a second where none answers,
+// while a borderless window becomes an ordinary one at once. Where the display's bounds are
+// unknown, the driver's full-screen state it is.
+SDL_Window* OpenCoveringTheDisplay(const char* caption, int screenWidth, int screenHeight) {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+    return SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth,
+                            screenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  return SDL_CreateWindow(caption, bounds.x, bounds.y, bounds.w, bounds.h,
+                          SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+}
+
 }  // namespace
 
 std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int screenWidth,
@@ -28,9 +42,7 @@ std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int 
   // What the draw target has, so that a window of the screen's size can be drawn into directly.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_Window* window =
-      SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth,
-                       screenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_Window* window = OpenCoveringTheDisplay(caption, screenWidth, screenHeight);
   if (window == nullptr) {
     why = std::string("window creation failed: ") + SDL_GetError();
     SDL_Quit();

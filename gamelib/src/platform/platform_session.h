@@ -2,8 +2,9 @@
 // pacing. Everything SDL and window-system related lives behind it; where the frames it shows
 // are drawn is the WindowFrames it is opened with (targets/window_target.h).
 //
-// Opening shows the window full screen (desktop resolution, the screen scaled and letterboxed, no
-// video-mode change). SwitchWindowMode keeps the GL context and everything in it; only when
+// Opening shows the window full screen (a borderless window covering the first display, the screen
+// scaled and letterboxed, no video-mode change), which becomes an ordinary window without waiting
+// for a window manager. SwitchWindowMode keeps the GL context and everything in it; only when
 // graphics was stopped does it try to start them again, in a new context.
 #pragma once
 

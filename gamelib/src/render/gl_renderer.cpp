@@ -49,6 +49,7 @@ class GlRenderer final : public Renderer {
     held_.Forget();
   }
   void SetSelfShadow(const SelfShadowState& state) override { selfShadow_ = state; }
+  void SetLight(const DirectionalLight& light) override { light_ = light; }
 
  private:
   // `fixedShadow` as ShadedPass::Draw takes it.
@@ -61,6 +62,7 @@ class GlRenderer final : public Renderer {
 
   RenderSettings settings_;
   SelfShadowState selfShadow_;
+  DirectionalLight light_ = kDefaultLight;
   GlStateOwner state_;
   ModelPrograms programs_;
   GlTexture white_;
@@ -89,9 +91,8 @@ bool GlRenderer::Init() {
 }
 
 std::unique_ptr<GpuModel> GlRenderer::Upload(const ModelAsset& asset, const MorphLayout& layout) {
-  std::unique_ptr<GlModel> model =
-      GlModel::Create(asset, nullptr, layout, white_.get(), uniformAlignment_,
-                      settings_.sharedSkinning);
+  std::unique_ptr<GlModel> model = GlModel::Create(asset, nullptr, layout, white_.get(),
+                                                   uniformAlignment_, settings_.sharedSkinning);
   if (model) model->SetSerial(++lastSerial_);
   return model;
 }
@@ -126,7 +127,7 @@ void GlRenderer::Flush() {
   for (const SceneModel& item : scene_) item.model->Update(*item.pose);
   ShadowMapView shadow;
   shadow.on = settings_.selfShadow && selfShadow_.on &&
-              shadowMap_.Draw(scene_, programs_, selfShadow_.reach, state_, held_);
+              shadowMap_.Draw(scene_, programs_, selfShadow_.reach, light_, state_, held_);
   if (shadow.on) {
     shadow.fit = &shadowMap_.Fit();
     shadow.texture = shadowMap_.Texture();
@@ -138,7 +139,9 @@ void GlRenderer::Flush() {
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   const FrameKey frame{{viewport[2], viewport[3]},
                        shadow.on,
-                       shadow.on ? shadowMap_.Fit().lightFromWorld : glm::mat4(0.0f)};
+                       shadow.on ? shadowMap_.Fit().lightFromWorld : glm::mat4(0.0f),
+                       light_.color,
+                       light_.direction};
   // Under self shadow the still models are drawn directly: their held colours, lit and in
   // shadow, mixed by this frame's map would differ from their shading along soft shadow edges.
   const size_t still = stillPicture_ && !shadow.on ? held_.StillPictureCount(scene_, frame) : 0;
@@ -164,11 +167,11 @@ void GlRenderer::DrawModels(size_t first, size_t end, const ShadowMapView& shado
   for (size_t i = first; i < end; ++i) {
     const SceneModel& item = scene_[i];
     programs_.BindInput(*item.model);
-    shaded_.Draw(item, programs_, shadow, fixedShadow, ModelTag(i), state_);
+    shaded_.Draw(item, programs_, shadow, light_, fixedShadow, ModelTag(i), state_);
     HandOver();
     // With self shadow, the shadow map alone throws shadows on the floor.
     if (settings_.groundShadow && !shadow.on) {
-      DrawGroundShadow(item, ModelTag(i), programs_, state_);
+      DrawGroundShadow(item, ModelTag(i), programs_, light_, state_);
       HandOver();
     }
     DrawOutlines(item, programs_, state_);

@@ -42,6 +42,8 @@ struct FrameKey {
   glm::ivec2 size{0};
   bool shadowed = false;
   glm::mat4 fit{0.0f};  // the shadow map's, when shadowed
+  glm::vec3 lightColor{0.0f};
+  glm::vec3 lightDirection{0.0f};
   bool operator==(const FrameKey&) const = default;
 };
 

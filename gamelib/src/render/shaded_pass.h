@@ -7,6 +7,7 @@
 
 #include "render/gl_name.h"
 #include "render/gl_state.h"
+#include "render/light.h"
 #include "render/model_programs.h"
 #include "render/scene_model.h"
 #include "render/shadow_fit.h"
@@ -27,7 +28,7 @@ class ShadedPass {
   // `fixedShadow` 0 or 1 draws receiving materials as lit or in shadow whatever the map; < 0
   // reads the map when `shadow.on`. Stamps `tag` in the stencil (render/stencil_tags.h).
   void Draw(const SceneModel& item, const ModelPrograms& programs, const ShadowMapView& shadow,
-            float fixedShadow, GLint tag, GlStateOwner& state) const;
+            const DirectionalLight& light, float fixedShadow, GLint tag, GlStateOwner& state) const;
 
  private:
   bool crispTextures_ = true;
