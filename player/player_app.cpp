@@ -365,6 +365,7 @@ class App {
     engine::Scene scene;
     scene.models = scene_->Models();
     scene.camera = CurrentCamera();
+    scene.light = scene_->LightAt(shownFrame_);
     if (engine::Status drawn = view_->Draw(scene); !drawn && drawn.Error() != lastDrawError_) {
       lastDrawError_ = drawn.Error();
       Note(lastDrawError_);

@@ -127,7 +127,8 @@ engine::Camera HeadlessScene::FreeCamera() {
   return camera;
 }
 
-PixelImage HeadlessScene::At(double frame, const engine::Camera& camera, int width, int height) {
+PixelImage HeadlessScene::At(double frame, const engine::Camera& camera, int width, int height,
+                             const engine::Light& light) {
   if (!character_) return {};
   if (!view_ || view_->Width() != width || view_->Height() != height) {
     view_.reset();
@@ -141,6 +142,7 @@ PixelImage HeadlessScene::At(double frame, const engine::Camera& camera, int wid
   engine::Scene scene;
   scene.models = models;
   scene.camera = camera;
+  scene.light = light;
   engine::Result<PixelImage> picture = view_->Draw(scene);
   EXPECT_TRUE(picture) << picture.Error();
   return picture ? std::move(*picture) : PixelImage{};

@@ -68,7 +68,7 @@ class HeadlessScene {
   explicit HeadlessScene(const std::filesystem::path& folder);
   // The scene at `frame` through `camera` on a picture of that size.
   PixelImage At(double frame, const engine::Camera& camera, int width = kPlayerWidth,
-                int height = kPlayerHeight);
+                int height = kPlayerHeight, const engine::Light& light = {});
   // The player's free camera before it is moved.
   static engine::Camera FreeCamera();
 

@@ -1,7 +1,7 @@
 // The player's window against the library's headless picture of the same scene: a seek shows the
 // pose of that time, files dropped together play as if named together, the camera motion moves
 // the view and C gives the free camera back, and a resized window shows the scene at its new
-// shape rather than the old picture stretched.
+// shape rather than the old picture stretched, and the light keys light the scene.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,6 +107,43 @@ TEST_F(TheWindowShowsTheScene, TheCameraMotionMovesTheViewAndCGivesTheFreeCamera
   Keys(window, "c");
   ASSERT_TRUE(WaitForMorePictures(4));
   ExpectSame(display_->Capture(window), scene.At(30.0, HeadlessScene::FreeCamera()), "free30");
+  display_->RequestClose(window);
+  EXPECT_EQ(player->WaitForExit(milliseconds(10000)), 0);
+}
+
+// Two light keys two seconds apart: from the character's left, then from her right.
+fs::path WriteLightMotion(const TempDir& folder) {
+  MotionData motion;
+  LightKey left;
+  left.direction = {1.0f, -0.4f, 0.3f};
+  LightKey right;
+  right.frame = 60;
+  right.color = glm::vec3(0.8f, 0.7f, 0.6f);
+  right.direction = {-1.0f, -0.4f, 0.3f};
+  motion.lightKeys = {left, right};
+  return folder.Write("light.vmd", MotionBytes(motion));
+}
+
+TEST_F(TheWindowShowsTheScene, TheLightKeysLightTheSceneFromWhereTheySay) {
+  const fs::path lightFile = WriteLightMotion(dir_);
+  engine::Result<engine::Motion> light = engine::Motion::Load(lightFile);
+  ASSERT_TRUE(light) << light.Error();
+  std::vector<std::string> files = Scene();
+  files.push_back("light.vmd");
+  auto player = Start(files);
+  const Window window = WaitForWindow(*player);
+  ASSERT_NE(window, 0u);
+  HeadlessScene scene(dir_.Path());
+  const engine::Camera camera = HeadlessScene::FreeCamera();
+  Keys(window, "space Home");
+  const Picture fromLeft = ShownAt(window, 0.0);
+  ExpectSame(fromLeft, scene.At(0.0, camera, kPlayerWidth, kPlayerHeight, light->LightAt(0.0f)),
+             "light0");
+  ExpectOther(fromLeft, scene.At(0.0, camera, kPlayerWidth, kPlayerHeight, light->LightAt(60.0f)),
+              "light0_not_from_the_right");
+  Keys(window, "End");
+  ExpectSame(ShownAt(window, 60.0),
+             scene.At(60.0, camera, kPlayerWidth, kPlayerHeight, light->LightAt(60.0f)), "light60");
   display_->RequestClose(window);
   EXPECT_EQ(player->WaitForExit(milliseconds(10000)), 0);
 }
