@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# The library's layering: no folder includes one above it, programs reach public headers only.
+bash scripts/include-graph.sh >/dev/null
 
 if [ -z "${GAMELIB_MODELS:-}" ] && [ -d ../shared/models ]; then
   GAMELIB_MODELS="$(cd ../shared/models && pwd)"

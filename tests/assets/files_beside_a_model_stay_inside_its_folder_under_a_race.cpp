@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "assets/image_fixtures.h"
 #include "assets/model_loader.h"
 #include "common/captured_log.h"
 #include "common/fixtures.h"
+#include "common/image_fixtures.h"
 
 namespace gamelib {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "assets/file_bytes.h"
 #include "assets/folder_helpers.h"
-#include "assets/image_fixtures.h"
 #include "assets/model_loader.h"
 #include "common/captured_log.h"
+#include "common/image_fixtures.h"
 
 namespace gamelib {
 namespace {

@@ -9,13 +9,13 @@
 
 #include "anim/motion_clip.h"
 #include "assets/model_loader.h"
-#include "assets/texture_decode.h"
 #include "character_model.h"
 #include "common/fixtures.h"
 #include "common/test_models.h"
 #include "dance_motion.h"
 #include "demo_scene.h"
 #include "formats/readers.h"
+#include "images/texture_decode.h"
 #include "stage_model.h"
 #include "tools/model_info_json_reader.h"
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "assets/texture_decode.h"
 #include "demo_scene.h"
+#include "images/texture_decode.h"
 
 namespace gamelib::testing {
 namespace fs = std::filesystem;

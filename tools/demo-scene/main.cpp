@@ -4,19 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "core/utf8_path.h"
 #include "demo_scene.h"
-#include "os/os.h"
+#include "gamelib/engine.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments = gamelib::ProgramArguments(argc, argv);
+  const std::vector<std::string> arguments = gamelib::engine::CommandLine(argc, argv);
   if (arguments.size() != 2) {
     std::fprintf(stderr, "usage: demo-scene OUTPUT_DIR\n");
     return 2;
   }
   const std::vector<gamelib::demo::SceneFile> files = gamelib::demo::BuildDemoScene();
   std::string error;
-  if (!gamelib::demo::WriteSceneFiles(gamelib::PathFromUtf8(arguments[1]), files, error)) {
+  if (!gamelib::demo::WriteSceneFiles(gamelib::engine::PathFromUtf8(arguments[1]), files, error)) {
     std::fprintf(stderr, "demo-scene: %s\n", error.c_str());
     return 1;
   }

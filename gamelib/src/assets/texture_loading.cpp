@@ -9,9 +9,9 @@
 #include "assets/file_bytes.h"
 #include "assets/model_loader.h"
 #include "assets/path_resolve.h"
-#include "assets/texture_decode.h"
 #include "assets/toon_ramps.h"
 #include "core/log.h"
+#include "images/texture_decode.h"
 #include "os/os.h"
 
 namespace gamelib {

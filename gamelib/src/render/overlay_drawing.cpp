@@ -57,16 +57,16 @@ GlState OverlayState() {
 
 std::unique_ptr<OverlayDrawing> OverlayDrawing::Create() {
   std::unique_ptr<OverlayDrawing> overlay(new OverlayDrawing());
-  overlay->program_ =
-      BuildProgram("overlay", {kGlslVersion, kOverlayVertex}, {kGlslVersion, kOverlayFragment});
+  overlay->program_ = GlProgram(
+      BuildProgram("overlay", {kGlslVersion, kOverlayVertex}, {kGlslVersion, kOverlayFragment}));
   if (!overlay->program_) return nullptr;
-  overlay->viewport_ = glGetUniformLocation(overlay->program_, "uViewport");
+  overlay->viewport_ = glGetUniformLocation(overlay->program_.get(), "uViewport");
   overlay->vertices_.reserve(kMaxOverlayQuads * 6);
   overlay->fontQuads_.resize(kFontBufferQuads * 4 * kFontVertexBytes);
-  glGenVertexArrays(1, &overlay->vertexArray_);
-  glGenBuffers(1, &overlay->buffer_);
-  glBindVertexArray(overlay->vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, overlay->buffer_);
+  overlay->vertexArray_ = GlVertexArray::Make();
+  overlay->buffer_ = GlBuffer::Make();
+  glBindVertexArray(overlay->vertexArray_.get());
+  glBindBuffer(GL_ARRAY_BUFFER, overlay->buffer_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxOverlayQuads * 6 * sizeof(Vertex)),
                nullptr, GL_STREAM_DRAW);
   glEnableVertexAttribArray(0);
@@ -77,12 +77,6 @@ std::unique_ptr<OverlayDrawing> OverlayDrawing::Create() {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return overlay;
-}
-
-OverlayDrawing::~OverlayDrawing() {
-  glDeleteProgram(program_);
-  glDeleteBuffers(1, &buffer_);
-  glDeleteVertexArrays(1, &vertexArray_);
 }
 
 void OverlayDrawing::Begin(int width, int height) {
@@ -150,10 +144,10 @@ void OverlayDrawing::End() {
   if (vertices_.empty()) return;
   state_.Apply(OverlayState());
   glViewport(0, 0, width_, height_);
-  glUseProgram(program_);
+  glUseProgram(program_.get());
   glUniform2f(viewport_, static_cast<float>(width_), static_cast<float>(height_));
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glBindVertexArray(vertexArray_.get());
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_.get());
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                   vertices_.data());
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));

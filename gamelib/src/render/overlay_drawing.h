@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/gl_name.h"
 #include "render/gl_state.h"
 
 namespace gamelib {
@@ -35,7 +36,6 @@ class OverlayDrawing {
  public:
   // Needs a current context; nullptr (logged) when the program does not build.
   static std::unique_ptr<OverlayDrawing> Create();
-  ~OverlayDrawing();
   OverlayDrawing(const OverlayDrawing&) = delete;
   OverlayDrawing& operator=(const OverlayDrawing&) = delete;
 
@@ -56,10 +56,10 @@ class OverlayDrawing {
   void Quad(float x0, float y0, float x1, float y1, OverlayColor color);
 
   GlStateOwner state_{false};  // depth is never drawn, so clip control is never asked for
-  unsigned program_ = 0;
+  GlProgram program_;
   int viewport_ = -1;
-  unsigned vertexArray_ = 0;
-  unsigned buffer_ = 0;
+  GlVertexArray vertexArray_;
+  GlBuffer buffer_;
   int width_ = 0;
   int height_ = 0;
   std::vector<Vertex> vertices_;          // reserved at Create

@@ -1,13 +1,14 @@
-#include "assets/image_fixtures.h"
+#include "common/image_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "assets/texture_decode.h"
+#include "images/texture_decode.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
 #define STBI_WRITE_NO_STDIO
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"

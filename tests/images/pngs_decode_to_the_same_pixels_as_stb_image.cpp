@@ -10,10 +10,10 @@
 #include <iterator>
 #include <string>
 
-#include "assets/image_fixtures.h"
-#include "assets/reference_png_decoder.h"
-#include "assets/texture_decode.h"
+#include "common/image_fixtures.h"
 #include "common/test_models.h"
+#include "images/reference_png_decoder.h"
+#include "images/texture_decode.h"
 
 namespace gamelib {
 namespace {

@@ -1,4 +1,4 @@
-#include "assets/reference_png_decoder.h"
+#include "images/reference_png_decoder.h"
 
 #include <climits>
 

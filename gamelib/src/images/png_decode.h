@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "assets/model_asset.h"
+#include "images/texture_image.h"
 
 namespace gamelib {
 

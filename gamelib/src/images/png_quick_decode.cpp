@@ -1,4 +1,4 @@
-#include "assets/png_quick_decode.h"
+#include "images/png_quick_decode.h"
 
 #include <libdeflate.h>
 
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "assets/png_check.h"
+#include "images/png_check.h"
 
 namespace gamelib {
 namespace {

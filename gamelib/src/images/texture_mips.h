@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "assets/model_asset.h"
+#include "images/texture_image.h"
 
 namespace gamelib {
 

@@ -1,7 +1,7 @@
 // The one translation unit that holds stb_image's implementation, limited to the formats model
 // folders use that it decodes here (PNG goes to libpng, JPEG to libjpeg-turbo, DDS has its own
 // decoder).
-#include "assets/stb_allocation.h"
+#include "images/stb_allocation.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_MALLOC(size) gamelib::StbMalloc(size)

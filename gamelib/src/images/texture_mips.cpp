@@ -1,4 +1,4 @@
-#include "assets/texture_mips.h"
+#include "images/texture_mips.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "assets/jpeg_check.h"
+#include "images/jpeg_check.h"
 
 #include <algorithm>
 #include <numeric>

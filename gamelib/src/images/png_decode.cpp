@@ -1,4 +1,4 @@
-#include "assets/png_decode.h"
+#include "images/png_decode.h"
 
 #include <png.h>
 
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "assets/png_check.h"
-#include "assets/png_quick_decode.h"
-#include "assets/texture_decode.h"
+#include "images/png_check.h"
+#include "images/png_quick_decode.h"
+#include "images/texture_decode.h"
 
 namespace gamelib {
 namespace {

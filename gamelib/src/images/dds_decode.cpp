@@ -1,9 +1,9 @@
-#include "assets/dds_decode.h"
+#include "images/dds_decode.h"
 
 #include <array>
 #include <bit>
 
-#include "assets/texture_decode.h"
+#include "images/texture_decode.h"
 
 namespace gamelib {
 namespace {

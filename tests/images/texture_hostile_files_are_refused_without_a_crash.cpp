@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "assets/image_fixtures.h"
-#include "assets/texture_decode.h"
+#include "common/image_fixtures.h"
+#include "images/texture_decode.h"
 
 namespace gamelib {
 namespace {

@@ -1,12 +1,12 @@
-#include "assets/jpeg_decode.h"
+#include "images/jpeg_decode.h"
 
 #include <turbojpeg.h>
 
 #include <climits>
 #include <memory>
 
-#include "assets/jpeg_check.h"
-#include "assets/texture_decode.h"
+#include "images/jpeg_check.h"
+#include "images/texture_decode.h"
 
 namespace gamelib {
 namespace {

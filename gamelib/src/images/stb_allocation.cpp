@@ -1,4 +1,4 @@
-#include "assets/stb_allocation.h"
+#include "images/stb_allocation.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,16 +1,16 @@
-#include "assets/texture_decode.h"
+#include "images/texture_decode.h"
 
 #include <bit>
 #include <climits>
 #include <cstring>
 
-#include "assets/dds_decode.h"
-#include "assets/jpeg_check.h"
-#include "assets/jpeg_decode.h"
-#include "assets/png_check.h"
-#include "assets/png_decode.h"
-#include "assets/stb_allocation.h"
-#include "assets/stb_input_checks.h"
+#include "images/dds_decode.h"
+#include "images/jpeg_check.h"
+#include "images/jpeg_decode.h"
+#include "images/png_check.h"
+#include "images/png_decode.h"
+#include "images/stb_allocation.h"
+#include "images/stb_input_checks.h"
 
 #define STBI_NO_STDIO
 #include <stb_image.h>

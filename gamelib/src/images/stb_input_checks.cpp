@@ -1,6 +1,6 @@
-#include "assets/stb_input_checks.h"
+#include "images/stb_input_checks.h"
 
-#include "assets/texture_decode.h"
+#include "images/texture_decode.h"
 
 namespace gamelib {
 namespace {

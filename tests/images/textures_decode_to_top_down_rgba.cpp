@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "assets/image_fixtures.h"
-#include "assets/texture_decode.h"
+#include "common/image_fixtures.h"
+#include "images/texture_decode.h"
 
 namespace gamelib {
 namespace {

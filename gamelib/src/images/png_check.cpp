@@ -1,10 +1,10 @@
-#include "assets/png_check.h"
+#include "images/png_check.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 
-#include "assets/texture_decode.h"
+#include "images/texture_decode.h"
 
 namespace gamelib {
 namespace {
