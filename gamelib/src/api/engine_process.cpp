@@ -31,7 +31,7 @@ void LogToStandardError(bool on) { SetLogToStderr(on); }
 
 Status LogToFile(const std::filesystem::path& file) {
   if (OpenLogFile(file)) return {};
-  return Status::Failure(file.string() + ": the log cannot be written there");
+  return Status::Failure(gamelib::Utf8FromPath(file) + ": the log cannot be written there");
 }
 
 Utf8Console::Utf8Console() : previousCodePage_(SwitchConsoleOutputToUtf8()) {}
@@ -41,5 +41,7 @@ Utf8Console::~Utf8Console() {
   std::fflush(stderr);
   RestoreConsoleOutput(previousCodePage_);
 }
+
+void Log(std::string_view line) { LogLine(line); }
 
 }  // namespace gamelib::engine
