@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "gamelib/engine.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"
@@ -18,16 +22,9 @@ namespace {
 constexpr int kMaxShots = 10000;
 
 void Append(void* context, void* data, int size) {
-  std::fwrite(data, 1, static_cast<size_t>(size), static_cast<std::FILE*>(context));
-}
-
-std::FILE* OpenNew(const std::filesystem::path& file) {
-#ifdef _WIN32
-  return _wfopen(file.c_str(), L"wbx");
-#else
-  // "x": created here, or refused, whatever stands at that name (a link too).
-  return std::fopen(file.c_str(), "wbx");
-#endif
+  auto& png = *static_cast<std::vector<unsigned char>*>(context);
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  png.insert(png.end(), bytes, bytes + size);
 }
 
 }  // namespace
@@ -35,24 +32,28 @@ std::FILE* OpenNew(const std::filesystem::path& file) {
 std::optional<std::filesystem::path> SaveScreenshot(const gamelib::WindowPicture& picture,
                                                     const std::filesystem::path& folder,
                                                     std::string& error) {
+  // Encoded first, so that the file is written in one go once it is made.
+  std::vector<unsigned char> png;
+  if (stbi_write_png_to_func(Append, &png, picture.width, picture.height, 4, picture.rgba.data(),
+                             picture.width * 4) == 0) {
+    error = "cannot encode the picture";
+    return std::nullopt;
+  }
   for (int n = 1; n < kMaxShots; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "player-shot-%04d.png", n);
     const std::filesystem::path file = (folder.empty() ? "." : folder) / name;
-    std::error_code exists;
-    if (std::filesystem::symlink_status(file, exists).type() !=
-        std::filesystem::file_type::not_found) {
-      continue;
-    }
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(OpenNew(file), &std::fclose);
+    std::string why;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(
+        gamelib::engine::CreateNewFileForWriting(file, why), &std::fclose);
     if (!out) {
-      error = "cannot create " + file.string();
+      if (why == "already exists") continue;
+      error = gamelib::engine::Utf8FromPath(file) + ": " + why;
       return std::nullopt;
     }
-    if (stbi_write_png_to_func(Append, out.get(), picture.width, picture.height, 4,
-                               picture.rgba.data(), picture.width * 4) == 0 ||
-        std::ferror(out.get()) != 0) {
-      error = "cannot write " + file.string();
+    if (std::fwrite(png.data(), 1, png.size(), out.get()) != png.size() ||
+        std::fflush(out.get()) != 0) {
+      error = "cannot write " + gamelib::engine::Utf8FromPath(file);
       return std::nullopt;
     }
     return file;

@@ -378,6 +378,17 @@ std::string ValidUtf8(std::string_view bytes);
 // waiting on a FIFO, and only as a regular file. nullptr with `error` ("cannot be created (why)",
 // "is not a regular file") on failure.
 std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& error);
+// Creates `file` for writing in binary only where nothing at all (not even a link) stands at its
+// name, so that nothing is overwritten. nullptr with `error` ("already exists", "cannot be created
+// (why)") on failure.
+std::FILE* CreateNewFileForWriting(const std::filesystem::path& file, std::string& error);
+// The folder holding the running program; an error when the system cannot tell.
+Result<std::filesystem::path> ProgramFolder();
+// Whether what the program prints goes to a console that closes with it (a Windows program
+// started by a double-click), so that a message must also be shown in a box to be read.
+bool ConsoleClosesWithProgram();
+// A modal message box with an OK button; false when none can be shown (no desktop).
+bool ShowMessageBox(std::string_view title, std::string_view message, bool isError);
 // Whether the library's log lines also go to standard error (they do unless told otherwise).
 void LogToStandardError(bool on);
 // Sends the library's log lines to `file` (replacing what it held) instead. Fails, logging on as

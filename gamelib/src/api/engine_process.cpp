@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "core/utf8_path.h"
 #include "os/os.h"
+#include "platform/user_messages.h"
 
 namespace gamelib::engine {
 
@@ -25,6 +26,23 @@ std::string ValidUtf8(std::string_view bytes) { return SanitizeUtf8(bytes); }
 
 std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& error) {
   return gamelib::CreateFileForWriting(file, error);
+}
+
+std::FILE* CreateNewFileForWriting(const std::filesystem::path& file, std::string& error) {
+  return gamelib::CreateNewFileForWriting(file, error);
+}
+
+Result<std::filesystem::path> ProgramFolder() {
+  std::string why;
+  std::optional<std::filesystem::path> folder = RunningProgramFolder(why);
+  if (!folder) return Status::Failure("cannot tell which folder the program is in: " + why);
+  return *folder;
+}
+
+bool ConsoleClosesWithProgram() { return ConsoleIsThisProgramsOwn(); }
+
+bool ShowMessageBox(std::string_view title, std::string_view message, bool isError) {
+  return gamelib::ShowMessageBox(title, message, isError);
 }
 
 void LogToStandardError(bool on) { SetLogToStderr(on); }

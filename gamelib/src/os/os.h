@@ -31,6 +31,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 unsigned SwitchConsoleOutputToUtf8();
 // Gives the console back the code page SwitchConsoleOutputToUtf8 returned (0: nothing to do).
 void RestoreConsoleOutput(unsigned codePage);
+// Whether standard output is a console this process alone uses: one the system opened for a
+// program started by a double-click, which closes, with what was printed, when it ends. False
+// where there is no such console (Linux).
+bool ConsoleIsThisProgramsOwn();
 
 // ---- Text in code pages ------------------------------------------------------------------
 
@@ -93,6 +97,10 @@ class OpenFolder {
 // file before anything in it is cut. nullptr with `error` ("cannot be created (why)", "is not a
 // regular file") on failure.
 std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& error);
+// Creates `file` for writing in binary only where nothing at all stands at its name (a link
+// neither), so that nothing is ever overwritten. nullptr with `error` ("already exists", "cannot be
+// created (why)") on failure.
+std::FILE* CreateNewFileForWriting(const std::filesystem::path& file, std::string& error);
 
 // ---- The one-copy lock --------------------------------------------------------------------
 

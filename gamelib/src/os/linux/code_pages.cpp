@@ -124,4 +124,6 @@ unsigned SwitchConsoleOutputToUtf8() { return 0; }
 
 void RestoreConsoleOutput(unsigned) {}
 
+bool ConsoleIsThisProgramsOwn() { return false; }
+
 }  // namespace gamelib

@@ -41,4 +41,21 @@ std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& 
   return stream;
 }
 
+std::FILE* CreateNewFileForWriting(const std::filesystem::path& file, std::string& error) {
+  // O_EXCL: refused when anything, a link included, already stands at the name.
+  const int descriptor =
+      open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  if (descriptor < 0) {
+    error = errno == EEXIST ? "already exists"
+                            : "cannot be created (" + std::generic_category().message(errno) + ")";
+    return nullptr;
+  }
+  std::FILE* stream = fdopen(descriptor, "wb");
+  if (stream == nullptr) {
+    error = "cannot be created (" + std::generic_category().message(errno) + ")";
+    close(descriptor);
+  }
+  return stream;
+}
+
 }  // namespace gamelib

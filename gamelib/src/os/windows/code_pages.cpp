@@ -98,4 +98,10 @@ void RestoreConsoleOutput(unsigned codePage) {
   if (codePage != 0) SetConsoleOutputCP(codePage);
 }
 
+bool ConsoleIsThisProgramsOwn() {
+  DWORD processes[2];
+  return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR &&
+         GetConsoleProcessList(processes, 2) == 1;
+}
+
 }  // namespace gamelib

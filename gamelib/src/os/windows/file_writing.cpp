@@ -48,4 +48,30 @@ std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& 
   return stream;
 }
 
+std::FILE* CreateNewFileForWriting(const std::filesystem::path& file, std::string& error) {
+  // CREATE_NEW: refused when anything, a link included, already stands at the name.
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD why = GetLastError();
+    error =
+        why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS
+            ? "already exists"
+            : "cannot be created (" + std::system_category().message(static_cast<int>(why)) + ")";
+    return nullptr;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (descriptor == -1) {
+    CloseHandle(handle);
+    error = "cannot be created";
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(descriptor, "wb");
+  if (stream == nullptr) {
+    _close(descriptor);  // closes the handle too
+    error = "cannot be created";
+  }
+  return stream;
+}
+
 }  // namespace gamelib
