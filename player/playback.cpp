@@ -12,12 +12,17 @@ double Playback::Advance(double now, double lead) {
   if (SongIsClock()) songFrame = song_->Position() * kMotionFramesPerSecond;
   const double frame = clock_.Advance(now, songFrame);
   if (clock_.TakeWrap() || (HasSong() && !clock_.Playing() && song_->Playing())) FollowClock();
-  if (!clock_.Playing()) return frame;
-  return std::min(frame + lead * kMotionFramesPerSecond * clock_.Speed(), clock_.Length());
+  shown_ = clock_.Playing()
+               ? std::min(frame + lead * kMotionFramesPerSecond * clock_.Speed(), clock_.Length())
+               : frame;
+  return shown_;
 }
 
 void Playback::SetPlaying(bool playing, double now) {
+  const bool pausing = clock_.Playing() && !playing;
   clock_.SetPlaying(playing, now);
+  // The picture on the screen was posed ahead of the clock: a pause holds that one.
+  if (pausing) clock_.Seek(shown_, now);
   FollowClock();
 }
 

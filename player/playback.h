@@ -20,7 +20,7 @@ class Playback {
   // The last frame of the longest of motions, camera and song.
   void SetLength(double frames) { clock_.SetLength(frames); }
   // The frame to draw now for a picture that shows `lead` seconds later (drawing takes time):
-  // while playing, that much further on.
+  // while playing, that much further on. A pause holds the frame last handed out.
   double Advance(double now, double lead = 0.0);
 
   void TogglePlaying(double now) { SetPlaying(!clock_.Playing(), now); }
@@ -41,6 +41,7 @@ class Playback {
 
   gamelib::SongPlayer* song_;
   PlayClock clock_;
+  double shown_ = 0.0;  // what Advance last handed out
 };
 
 }  // namespace player

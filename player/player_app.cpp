@@ -28,6 +28,7 @@ using gamelib::WindowKey;
 namespace {
 
 constexpr const char* kCaption = "Player";
+constexpr const char* kLogFile = "Log.txt";
 constexpr float kNear = 0.1f;
 constexpr float kFar = 10000.0f;
 // The viewer's camera.
@@ -71,15 +72,19 @@ class App {
   explicit App(const PlayerOptions& options) : options_(options), playback_(nullptr) {}
 
   int Run() {
+    // The log goes to the working folder's Log.txt, as every program on the library's does.
+    const engine::Status logged = engine::LogToFile(kLogFile);
+    logInFile_ = logged.Ok();
     std::string why;
     window_ = gamelib::Window::Open(kCaption, options_.width, options_.height, why);
     if (!window_) {
-      std::fprintf(stderr, "player: %s\n", why.c_str());
+      Say(why);
       return 1;
     }
+    if (!logged) Note(logged.Error());
     engine::Result<engine::WindowView> view = engine::WindowView::Create(*window_);
     if (!view) {
-      std::fprintf(stderr, "player: %s\n", view.Error().c_str());
+      Say(view.Error());
       return 1;
     }
     view_ = std::make_unique<engine::WindowView>(std::move(*view));
@@ -91,16 +96,37 @@ class App {
     AddFiles(options_.files);
     playback_.SetPlaying(true, Seconds());
     while (!window_->Closed()) {
-      for (WindowEvent event; window_->NextEvent(event);) Handle(event);
+      // The files of one drop come together, and are taken together, as on the command line.
+      std::vector<fs::path> dropped;
+      const auto takeDropped = [&] {
+        if (!dropped.empty()) AddFiles(dropped);
+        dropped.clear();
+      };
+      for (WindowEvent event; window_->NextEvent(event);) {
+        if (event.type == WindowEventType::FileDrop) {
+          dropped.push_back(engine::PathFromUtf8(event.file));
+          continue;
+        }
+        takeDropped();
+        Handle(event);
+      }
       if (window_->Closed()) break;
+      takeDropped();
       Frame();
     }
     return 0;
   }
 
  private:
+  // A line in the log, and on the terminal while the log is in its file.
+  void Say(const std::string& message) const {
+    engine::Log("player: " + message);
+    if (logInFile_) std::fprintf(stderr, "player: %s\n", message.c_str());
+  }
+
+  // Said, and shown over the picture for a while.
   void Note(const std::string& message) {
-    std::fprintf(stderr, "player: %s\n", message.c_str());
+    Say(message);
     messages_.push_back({message, Seconds()});
   }
 
@@ -126,12 +152,14 @@ class App {
     scene_->Add(plan, song_.get(), messages);
     for (const std::string& message : messages) Note(message);
     for (const engine::Model& model : scene_->CharacterModels()) view_->Prepare(model);
+    // A scene that had nothing to play (a stage alone) starts playing what was added.
+    const bool hadNothingToPlay = playback_.Clock().Length() <= 0.0;
     playback_.SetLength(scene_->LastFrame(song_.get()));
+    if (hadNothingToPlay && playback_.Clock().Length() > 0.0) playback_.SetPlaying(true, Seconds());
     if (!scene_->CameraMotion()) useCameraMotion_ = false;
     if (plan.camera && scene_->CameraMotion()) useCameraMotion_ = true;
     ResetFreeCamera();
-    if (song_ && song_->HasSong())
-      std::fprintf(stderr, "player: song on %s\n", song_->Description().c_str());
+    if (song_ && song_->HasSong()) Say("song on " + song_->Description());
   }
 
   void ResetFreeCamera() {
@@ -172,9 +200,7 @@ class App {
         TakeFreeCamera();
         free_.Zoom(event.wheel);
         return;
-      case WindowEventType::FileDrop:
-        AddFiles({engine::PathFromUtf8(event.file)});
-        return;
+      case WindowEventType::FileDrop:  // gathered by Run
       case WindowEventType::Resized:
       case WindowEventType::Closed:
         return;
@@ -339,6 +365,7 @@ class App {
     engine::Scene scene;
     scene.models = scene_->Models();
     scene.camera = CurrentCamera();
+    scene.light = scene_->LightAt(shownFrame_);
     if (engine::Status drawn = view_->Draw(scene); !drawn && drawn.Error() != lastDrawError_) {
       lastDrawError_ = drawn.Error();
       Note(lastDrawError_);
@@ -421,6 +448,7 @@ class App {
   Playback playback_;
   OrbitCamera free_;
   bool useCameraMotion_ = false;
+  bool logInFile_ = false;
   bool help_ = false;
   bool screenshotWanted_ = false;
   bool waiting_ = false;

@@ -30,7 +30,12 @@ void PlayerScene::Add(const ScenePlan& plan, gamelib::SongPlayer* song,
     }
   }
   if (plan.light) {
-    messages.push_back(Named(*plan.light) + ": light keys are not drawn yet; the default light");
+    engine::Result<engine::Motion> light = engine::Motion::Load(*plan.light);
+    if (light && light->HasLight()) {
+      light_ = *light;
+    } else {
+      messages.push_back(Named(*plan.light) + ": " + (light ? "has no light keys" : light.Error()));
+    }
   }
   if (plan.song) {
     std::string why;
@@ -144,6 +149,10 @@ double PlayerScene::ReadyShare(double frame) const {
     }
   }
   return std::clamp(share, 0.0, 1.0);
+}
+
+engine::Light PlayerScene::LightAt(double frame) const {
+  return light_ ? light_->LightAt(static_cast<float>(frame)) : engine::Light{};
 }
 
 void PlayerScene::PoseAt(double frame) {

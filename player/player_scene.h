@@ -1,6 +1,6 @@
-// PlayerScene: the models, motions, camera motion and song of a ScenePlan, loaded; several
-// characters stand side by side along X, stages at the origin. Files that fail to load leave a
-// message and the rest plays.
+// PlayerScene: the models, motions, camera motion, light keys and song of a ScenePlan, loaded;
+// several characters stand side by side along X, stages at the origin. Files that fail to load
+// leave a message and the rest plays.
 #pragma once
 
 #include <optional>
@@ -29,6 +29,8 @@ class PlayerScene {
   bool ReadyAt(double frame) const;
   double ReadyShare(double frame) const;
   void PoseAt(double frame);
+  // The light of the last motion named with light keys at `frame`; the default light without.
+  gamelib::engine::Light LightAt(double frame) const;
 
   const std::vector<gamelib::engine::SceneModel>& Models() const { return sceneModels_; }
   const std::optional<gamelib::engine::Motion>& CameraMotion() const { return camera_; }
@@ -49,6 +51,7 @@ class PlayerScene {
   std::vector<gamelib::engine::Model> stageModels_;
   std::vector<gamelib::engine::Actor> stages_;
   std::optional<gamelib::engine::Motion> camera_;
+  std::optional<gamelib::engine::Motion> light_;
   std::vector<gamelib::engine::SceneModel> sceneModels_;
   std::filesystem::path screenshotFolder_;
 };

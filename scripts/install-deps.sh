@@ -16,7 +16,7 @@ packages=(
 if [ "${1:-}" = windows ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    nasm meson dpkg-dev wine wine64
+    nasm meson dpkg-dev wine wine64 zip openbox
   )
 fi
 

@@ -2,8 +2,10 @@
 // nothing: a link is not written through, a FIFO is not waited on, a folder is left alone, and
 // the library goes on logging to standard error.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -36,9 +38,13 @@ TEST_P(LogFileIn, ThePlaceOfAnythingButARegularFileIsRefused) {
   GetParam().make(log, outside);
   const fs::file_type type = fs::symlink_status(log).type();
 
+#ifndef _WIN32
   alarm(10);  // a hang on the FIFO ends the test program with a failure
+#endif
   EXPECT_FALSE(OpenLogFile(log));
+#ifndef _WIN32
   alarm(0);
+#endif
   LogLine("a line that must not reach the place");
   CloseLogFile();
 
@@ -47,21 +53,34 @@ TEST_P(LogFileIn, ThePlaceOfAnythingButARegularFileIsRefused) {
   EXPECT_EQ(std::string(after.begin(), after.end()), before);
 }
 
+const auto kCaseName = [](const auto& param) { return std::string(param.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(Places, LogFileIn,
+                         ::testing::Values(LogPlace{"Folder",
+                                                    [](const fs::path& log, const fs::path&) {
+                                                      fs::create_directory(log);
+                                                    }}),
+                         kCaseName);
+
+#ifndef _WIN32
+// Links and FIFOs, which POSIX systems make without privilege.
 INSTANTIATE_TEST_SUITE_P(
-    Places, LogFileIn,
-    ::testing::Values(
-        LogPlace{
-            "LinkToAFileOutside",
-            [](const fs::path& log, const fs::path& outside) { fs::create_symlink(outside, log); }},
-        LogPlace{"DanglingLink",
-                 [](const fs::path& log, const fs::path& outside) {
-                   fs::create_symlink(outside.parent_path() / "made-through-the-link", log);
-                 }},
-        LogPlace{"Fifo", [](const fs::path& log,
-                            const fs::path&) { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }},
-        LogPlace{"Folder",
-                 [](const fs::path& log, const fs::path&) { fs::create_directory(log); }}),
-    [](const auto& param) { return std::string(param.param.name); });
+    PosixPlaces, LogFileIn,
+    ::testing::Values(LogPlace{"LinkToAFileOutside",
+                               [](const fs::path& log, const fs::path& outside) {
+                                 fs::create_symlink(outside, log);
+                               }},
+                      LogPlace{"DanglingLink",
+                               [](const fs::path& log, const fs::path& outside) {
+                                 fs::create_symlink(outside.parent_path() / "made-through-the-link",
+                                                    log);
+                               }},
+                      LogPlace{"Fifo",
+                               [](const fs::path& log, const fs::path&) {
+                                 ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+                               }}),
+    kCaseName);
+#endif
 
 // A name read from a file may hold a NUL; the line goes on past it.
 TEST(LogFile, ALineWithANulIsWrittenToItsEnd) {

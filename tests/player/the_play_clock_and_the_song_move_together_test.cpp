@@ -83,7 +83,7 @@ TEST(Playback, TheSongIsTheClockWhateverTheWallClockSays) {
   EXPECT_TRUE(playback.SongIsClock());
 }
 
-TEST(Playback, APictureShownLaterIsPosedThatFarAheadWhilePlayingOnly) {
+TEST(Playback, APictureShownLaterIsPosedThatFarAheadAndAPauseHoldsIt) {
   FakeSong song;
   Playback playback(&song);
   playback.SetLength(600);
@@ -92,8 +92,11 @@ TEST(Playback, APictureShownLaterIsPosedThatFarAheadWhilePlayingOnly) {
   EXPECT_DOUBLE_EQ(playback.Advance(1.0, 0.1), 33.0);
   playback.SetSpeed(2.0, 1.0);
   EXPECT_DOUBLE_EQ(playback.Advance(1.0, 0.1), 36.0);
+  // Paused, the picture stays the one last shown, and the song waits there.
   playback.SetPlaying(false, 1.0);
-  EXPECT_DOUBLE_EQ(playback.Advance(2.0, 0.1), 30.0);
+  EXPECT_DOUBLE_EQ(playback.Advance(2.0, 0.1), 36.0);
+  EXPECT_DOUBLE_EQ(song.position, 36.0 / 30.0);
+  EXPECT_FALSE(song.playing);
 }
 
 TEST(Playback, PauseSeekStepAndSpeedReachTheSong) {

@@ -10,11 +10,8 @@
 #include <fstream>
 #include <thread>
 
-#include "common/fixtures.h"
-#include "common/test_models.h"
+#include "player_under_test.h"
 #include "sound/wav_fixture.h"
-#include "viewer_e2e/child_process.h"
-#include "viewer_e2e/x_display.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"
@@ -38,67 +35,35 @@ bool Same(const Picture& a, const Picture& b) {
   return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
 }
 
-class PlayerInARealWindow : public ::testing::Test {
+class PlayerInARealWindow : public PlayerUnderTest {
  protected:
-  void SetUp() override {
-    const auto models = ModelsDir();
-    if (!models) END_TEST_FOR_WANT_OF("GAMELIB_MODELS is not set to the models folder");
-    models_ = *models;
-    std::string why;
-    display_ = XDisplay::Start(why);
-    ASSERT_NE(display_, nullptr) << why;
-    // Copies: the player writes its screenshots beside the motion.
-    fs::copy(models_ / "mei", dir_.Path() / "mei", fs::copy_options::recursive);
-    fs::copy(models_ / "tatami_room", dir_.Path() / "stage", fs::copy_options::recursive);
-  }
-
-  std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& files) {
-    std::vector<std::string> command{GAMELIB_PLAYER_PATH, "--size", "640x360", "--frame-log",
-                                     (dir_.Path() / "frames.txt").string()};
-    command.insert(command.end(), files.begin(), files.end());
-    return std::make_unique<ChildProcess>(
-        command,
-        std::vector<std::string>{"DISPLAY=" + display_->Name(), "SDL_VIDEODRIVER=x11",
-                                 "SDL_AUDIODRIVER=disk",
-                                 "SDL_DISKAUDIOFILE=" + (dir_.Path() / "heard.raw").string()},
-        dir_.Path());
-  }
-
-  Window WaitForWindow(ChildProcess& player) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end && player.Running()) {
-      for (const Window window : display_->WindowsNamed("Player")) {
-        if (display_->Geometry(window).width == 640) return window;
-      }
-      std::this_thread::sleep_for(milliseconds(50));
+  // The frame the player stopped at once it has shown it on two pictures running.
+  double WaitUntilPaused() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+      const std::vector<double> frames = ShownFrames();
+      if (frames.size() >= 2 && frames.back() == frames[frames.size() - 2]) return frames.back();
+      std::this_thread::sleep_for(milliseconds(10));
     }
-    return 0;
+    ADD_FAILURE() << "the player never stood still";
+    return -1.0;
   }
-
-  void Keys(Window window, const std::string& keys) {
-    ASSERT_EQ(RunCommand({"xdotool", "key", "--window", std::to_string(window), keys},
-                         {"DISPLAY=" + display_->Name()}),
-              0);
-  }
-
-  std::vector<std::string> Scene() const {
-    return {"mei/mei.pmd", "mei/motion/mei_greeting.vmd", "stage/tatami_room.pmd"};
-  }
-
-  fs::path models_;
-  TempDir dir_;
-  std::unique_ptr<XDisplay> display_;
 };
 
 TEST_F(PlayerInARealWindow, ShowsTheSceneAndSpacePausesAndResumesIt) {
   auto player = Start(Scene());
   const Window window = WaitForWindow(*player);
   ASSERT_NE(window, 0u);
-  std::this_thread::sleep_for(milliseconds(1500));
+  std::this_thread::sleep_for(milliseconds(700));
   Keys(window, "space");
-  std::this_thread::sleep_for(milliseconds(1500));
+  const double stoppedAt = WaitUntilPaused();
+  // The pause holds the picture last shown: the frames never step back.
+  const std::vector<double> frames = ShownFrames();
+  for (size_t i = 1; i < frames.size(); ++i) EXPECT_GE(frames[i], frames[i - 1]) << "picture " << i;
+  EXPECT_EQ(frames.back(), stoppedAt);
+  // ... and the next pictures are that one.
   const Picture paused = display_->Capture(window);
-  std::this_thread::sleep_for(milliseconds(1000));
+  ASSERT_TRUE(WaitForMorePictures(2));
   EXPECT_TRUE(Same(display_->Capture(window), paused)) << "the picture moved while paused";
   size_t lit = 0;
   for (size_t i = 0; i < paused.rgb.size(); i += 3) lit += paused.rgb[i] + paused.rgb[i + 1] > 60;
@@ -106,6 +71,34 @@ TEST_F(PlayerInARealWindow, ShowsTheSceneAndSpacePausesAndResumesIt) {
   Keys(window, "space");
   std::this_thread::sleep_for(milliseconds(700));
   EXPECT_FALSE(Same(display_->Capture(window), paused)) << "the motion did not resume";
+  display_->RequestClose(window);
+  EXPECT_EQ(player->WaitForExit(milliseconds(10000)), 0);
+}
+
+TEST_F(PlayerInARealWindow, F1ShowsTheKeysOverThePictureAndASecondF1HidesThem) {
+  auto player = Start(Scene());
+  const Window window = WaitForWindow(*player);
+  ASSERT_NE(window, 0u);
+  Keys(window, "space");
+  WaitUntilPaused();
+  const Picture plain = display_->Capture(window);
+  Keys(window, "F1");
+  ASSERT_TRUE(WaitForMorePictures(3));
+  const Picture help = display_->Capture(window);
+  // The text is near white on a dark panel across the middle of the picture.
+  size_t white = 0;
+  size_t whiteBefore = 0;
+  for (int y = plain.height / 4; y < plain.height * 3 / 4; ++y) {
+    for (int x = plain.width / 4; x < plain.width * 3 / 4; ++x) {
+      const auto bright = [](const uint8_t* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; };
+      white += bright(help.At(x, y));
+      whiteBefore += bright(plain.At(x, y));
+    }
+  }
+  EXPECT_GT(white, whiteBefore + 500) << "no text over the picture";
+  Keys(window, "F1");
+  ASSERT_TRUE(WaitForMorePictures(3));
+  EXPECT_TRUE(Same(display_->Capture(window), plain)) << "the help stayed";
   display_->RequestClose(window);
   EXPECT_EQ(player->WaitForExit(milliseconds(10000)), 0);
 }
@@ -120,12 +113,16 @@ TEST_F(PlayerInARealWindow, AScreenshotIsWrittenBesideTheMotionAndIsTheWindowsPi
   const Picture shown = display_->Capture(window);
   Keys(window, "p");
   const fs::path shot = dir_.Path() / "mei" / "motion" / "player-shot-0001.png";
-  for (int i = 0; i < 100 && !fs::exists(shot); ++i) std::this_thread::sleep_for(milliseconds(50));
-  std::this_thread::sleep_for(milliseconds(200));
+  // The file is there as soon as the player starts writing it, and whole only once the picture
+  // is encoded, which on a busy machine takes a while: it is read until it reads.
   int width = 0;
   int height = 0;
   int channels = 0;
-  stbi_uc* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+  stbi_uc* pixels = nullptr;
+  for (int i = 0; i < 200 && pixels == nullptr; ++i) {
+    std::this_thread::sleep_for(milliseconds(50));
+    pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+  }
   ASSERT_NE(pixels, nullptr) << "no screenshot at " << shot;
   Picture saved{width, height, std::vector<uint8_t>(pixels, pixels + width * height * 3)};
   stbi_image_free(pixels);
@@ -162,6 +159,9 @@ TEST_P(PlayerWithABadFile, SaysSoAndPlaysTheRestAndEndsWithCode0) {
   EXPECT_FALSE(Same(display_->Capture(window), before)) << "the rest does not play";
   display_->RequestClose(window);
   EXPECT_EQ(player->WaitForExit(milliseconds(10000)), 0);
+  const std::string log = LogText();
+  EXPECT_NE(log.find(std::string("player: ") + input.file), std::string::npos) << log;
+  EXPECT_NE(log.find(input.message), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,6 +30,9 @@ TEST(WavSongs, StereoKeepsItsSidesAndMoreChannelsKeepTheFirstTwo) {
   ASSERT_NE(stereo, nullptr) << error;
   EXPECT_EQ(stereo->samples, (std::vector<int16_t>{1, 2, 3, 4}));
   EXPECT_DOUBLE_EQ(stereo->Seconds(), 2.0 / 48000.0);
+  const auto four = DecodeSoundBytes(WavBytes(48000, 4, {1, 2, 3, 4, 5, 6, 7, 8}), error);
+  ASSERT_NE(four, nullptr) << error;
+  EXPECT_EQ(four->samples, (std::vector<int16_t>{1, 2, 5, 6}));
 }
 
 struct BadSong {

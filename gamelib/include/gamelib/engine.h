@@ -383,5 +383,21 @@ void LogToStandardError(bool on);
 // Sends the library's log lines to `file` (replacing what it held) instead. Fails, logging on as
 // before, when the file cannot be made.
 Status LogToFile(const std::filesystem::path& file);
+// One line in the library's log, time-stamped like the library's own.
+void Log(std::string_view line);
+
+// While it lives, a Windows console shows what the program prints as UTF-8; at its end standard
+// output and error are flushed and the console gets back the code page it had. Elsewhere it does
+// nothing. Made first thing in main().
+class Utf8Console {
+ public:
+  Utf8Console();
+  ~Utf8Console();
+  Utf8Console(const Utf8Console&) = delete;
+  Utf8Console& operator=(const Utf8Console&) = delete;
+
+ private:
+  unsigned previousCodePage_;
+};
 
 }  // namespace gamelib::engine

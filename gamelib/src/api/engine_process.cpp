@@ -1,4 +1,5 @@
-// The engine's process-wide helpers: cores, the command line, UTF-8 paths, new files and the log.
+// The engine's process-wide helpers: cores, the command line, UTF-8 paths and console, new files
+// and the log.
 #include "api/engine_access.h"
 #include "core/log.h"
 #include "core/text.h"
@@ -30,7 +31,17 @@ void LogToStandardError(bool on) { SetLogToStderr(on); }
 
 Status LogToFile(const std::filesystem::path& file) {
   if (OpenLogFile(file)) return {};
-  return Status::Failure(file.string() + ": the log cannot be written there");
+  return Status::Failure(gamelib::Utf8FromPath(file) + ": the log cannot be written there");
 }
+
+Utf8Console::Utf8Console() : previousCodePage_(SwitchConsoleOutputToUtf8()) {}
+
+Utf8Console::~Utf8Console() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  RestoreConsoleOutput(previousCodePage_);
+}
+
+void Log(std::string_view line) { LogLine(line); }
 
 }  // namespace gamelib::engine

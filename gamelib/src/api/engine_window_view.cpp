@@ -1,11 +1,12 @@
 // Engine scenes drawn into a program window's scene target.
+#include <cmath>
 #include <map>
 
 #include "api/engine_access.h"
 #include "api/scene_view_setup.h"
 #include "gamelib/window_view.h"
-#include "targets/app_window.h"
 #include "render/renderer.h"
+#include "targets/app_window.h"
 
 namespace gamelib::engine {
 
@@ -56,6 +57,14 @@ Status WindowView::Prepare(const Model& model) {
 }
 
 Status WindowView::Draw(const Scene& scene) {
+  const glm::vec3 lightColor(scene.light.color.x, scene.light.color.y, scene.light.color.z);
+  const glm::vec3 lightDirection(scene.light.direction.x, scene.light.direction.y,
+                                 scene.light.direction.z);
+  if (!std::isfinite(glm::dot(lightColor, lightColor)) ||
+      !std::isfinite(glm::dot(lightDirection, lightDirection)) ||
+      glm::length(lightDirection) == 0.0f) {
+    return Status::Failure("the light has no direction or a colour that is not a number");
+  }
   const Vec3 e = scene.camera.eye;
   const Vec3 t = scene.camera.target;
   const glm::vec3 direction(t.x - e.x, t.y - e.y, t.z - e.z);
@@ -68,8 +77,12 @@ Status WindowView::Draw(const Scene& scene) {
     if (Status prepared = Prepare(item.actor->GetModel()); !prepared) return prepared;
   }
   if (!impl_->window->BindSceneTarget()) return Status::Failure("the window has no graphics");
+  // A transparent background shows the window's black behind it.
+  const Color& back = scene.background;
+  impl_->window->FillScene(back.r * back.a, back.g * back.a, back.b * back.a);
   const ViewSetup view =
       CameraViewSetup(scene.camera, impl_->window->Width(), impl_->window->Height());
+  impl_->renderer->SetLight(DirectionalLight{glm::clamp(lightColor, 0.0f, 1.0f), lightDirection});
   for (const SceneModel& item : scene.models) {
     Actor::Impl& actor = EngineAccess::Of(*item.actor);
     if (const SelfShadowKey* key = actor.animator->SelfShadowKeyNow()) {

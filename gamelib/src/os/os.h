@@ -26,6 +26,12 @@ size_t UsableCores();
 // page (on Windows they are read from the wide command line).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// Switches the console's output to UTF-8 and returns the code page it had; 0, with nothing done,
+// where consoles take UTF-8 as it is (Linux).
+unsigned SwitchConsoleOutputToUtf8();
+// Gives the console back the code page SwitchConsoleOutputToUtf8 returned (0: nothing to do).
+void RestoreConsoleOutput(unsigned codePage);
+
 // ---- Text in code pages ------------------------------------------------------------------
 
 // Narrow text in a Windows code page with one or two bytes a character (932, 936, 949, 950 or

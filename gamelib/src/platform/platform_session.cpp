@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #include "core/log.h"
+#include "core/utf8_path.h"
 #include "os/os.h"
 
 namespace gamelib {
@@ -10,6 +15,33 @@ namespace {
 
 // Core profiles tried in order: 4.5 brings clip control for 0..1 depth; 3.3 is the least we use.
 constexpr int kContextVersions[][2] = {{4, 5}, {3, 3}};
+// The process' exit code when graphics cannot start at all.
+constexpr int kExitWithoutGraphics = 1;
+
+// Without a GL 3.3 core context nothing can be shown: the window would stay black. The user is
+// told why in a message box (its lines broken by hand: not every system's box wraps them), and
+// the process ends with a failure code.
+[[noreturn]] void EndWithoutGraphics(SDL_Window* window, const std::string& reason) {
+  LogLine("graphics unavailable: no OpenGL 3.3 core context: " + reason);
+  std::error_code error;
+  const std::filesystem::path log = std::filesystem::absolute("Log.txt", error);
+  const std::string message =
+      "The graphics driver offers no OpenGL 3.3 (core profile),\n"
+      "which GameLib needs to draw anything, so it ends now.\n"
+      "Updating the graphics driver usually helps.\n\n"
+      "Details: " +
+      reason + "\nLog: " + Utf8FromPath(error ? "Log.txt" : log);
+  SDL_HideWindow(window);
+  // A headless driver's window has no one looking at it: the log and the exit code tell.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver != "offscreen" && driver != "dummy") {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SDL_GetWindowTitle(window), message.c_str(),
+                             nullptr);
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  std::exit(kExitWithoutGraphics);
+}
 
 // The window first shows full screen as a borderless window covering the first display, rather
 // than in the video driver's full-screen state: leaving that state makes some drivers (X11) wait
@@ -106,10 +138,7 @@ void PlatformSession::StartGraphics() {
     context_ = SDL_GL_CreateContext(window_);
     if (context_ != nullptr) break;
   }
-  if (context_ == nullptr) {
-    LogLine(std::string("graphics unavailable: no OpenGL 3.3 core context: ") + SDL_GetError());
-    return;
-  }
+  if (context_ == nullptr) EndWithoutGraphics(window_, SDL_GetError());
   NoteContextMadeCurrent();
   if (SDL_GL_SetSwapInterval(1) != 0) {
     LogLine(std::string("vertical sync unavailable: ") + SDL_GetError());

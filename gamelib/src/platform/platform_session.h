@@ -22,8 +22,9 @@ namespace gamelib {
 
 class PlatformSession {
  public:
-  // nullptr (and `why`) when SDL's video or the window cannot be had. When only the GL context
-  // fails, the window stays open with graphics stopped. `frames` draws what it shows.
+  // nullptr (and `why`) when SDL's video or the window cannot be had. Without a GL 3.3 core
+  // context the user is told so in a message box and the process ends with exit code 1.
+  // `frames` draws what it shows.
   static std::unique_ptr<PlatformSession> Open(const char* caption, int screenWidth,
                                                int screenHeight,
                                                std::unique_ptr<WindowFrames> frames,

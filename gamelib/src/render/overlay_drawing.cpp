@@ -16,6 +16,7 @@
 #pragma GCC diagnostic pop
 
 #include "render/gl_program.h"
+#include "render/gl_state.h"
 #include "render/shader_sources.h"
 
 namespace gamelib {
@@ -42,6 +43,15 @@ void main() { outColor = vColor; }
 // stb_easy_font writes 4 vertices a quad: x, y, z as floats and 4 colour bytes.
 constexpr size_t kFontVertexBytes = 16;
 constexpr size_t kFontBufferQuads = 4096;
+
+// Blended over the picture, straight alpha in and the window's alpha kept covering; no depth, no
+// culling, every colour written.
+GlState OverlayState() {
+  GlState state;
+  state.blend = {true, false};
+  state.blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+  return state;
+}
 
 }  // namespace
 
@@ -132,13 +142,7 @@ std::array<float, 2> OverlayDrawing::TextSize(std::string_view text, float scale
 
 void OverlayDrawing::End() {
   if (vertices_.empty()) return;
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_STENCIL_TEST);
-  glDisable(GL_SCISSOR_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  state_.Apply(OverlayState());
   glViewport(0, 0, width_, height_);
   glUseProgram(program_.get());
   glUniform2f(viewport_, static_cast<float>(width_), static_cast<float>(height_));
@@ -150,7 +154,7 @@ void OverlayDrawing::End() {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glUseProgram(0);
-  glDisable(GL_BLEND);
+  state_.RestoreDefault();
   vertices_.clear();
 }
 

@@ -8,7 +8,9 @@
 //
 // Text is ASCII drawn with stb_easy_font's strokes (6 pixels wide, 12 high a line at scale 1);
 // other bytes are skipped. What does not fit the buffers made at Create (kMaxOverlayQuads) is left
-// out, so drawing allocates nothing.
+// out, so drawing allocates nothing. End declares its GL state through a GlStateOwner
+// (render/gl_state.h): it starts from the default state, the one between frames, and gives it
+// back.
 #pragma once
 
 #include <array>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "render/gl_name.h"
+#include "render/gl_state.h"
 
 namespace gamelib {
 
@@ -52,6 +55,7 @@ class OverlayDrawing {
   };
   void Quad(float x0, float y0, float x1, float y1, OverlayColor color);
 
+  GlStateOwner state_{false};  // depth is never drawn, so clip control is never asked for
   GlProgram program_;
   int viewport_ = -1;
   GlVertexArray vertexArray_;

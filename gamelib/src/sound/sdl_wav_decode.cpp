@@ -1,13 +1,44 @@
 // WAV files through SDL's own reader, for builds without libsndfile (the Windows build): every
-// PCM and float layout SDL reads, converted to 16-bit stereo at the file's rate.
+// PCM and float layout SDL reads, made 16-bit stereo at the file's rate as the libsndfile build
+// makes it: the first two channels kept (a mono one on both sides), 16-bit samples unchanged.
+// SDL's converter is not used: it goes through floats (32767 comes back as 32766) and mixes
+// more channels down.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
+#include "core/log.h"
 #include "sound/decoded_sound.h"
 
 namespace gamelib {
+namespace {
+
+// The sample at `at` in SDL's `format` as a 16-bit one: wider integers keep their top 16 bits,
+// 8-bit ones (unsigned in WAV files) are centred and widened, floats are scaled by 32767.
+int16_t SampleAt(const Uint8* at, SDL_AudioFormat format) {
+  const unsigned bytes = SDL_AUDIO_BITSIZE(format) / 8u;
+  uint32_t bits = 0;
+  for (unsigned i = 0; i < bytes; ++i) {
+    const unsigned shift = SDL_AUDIO_ISBIGENDIAN(format) ? 8u * (bytes - 1 - i) : 8u * i;
+    bits |= static_cast<uint32_t>(at[i]) << shift;
+  }
+  if (SDL_AUDIO_ISFLOAT(format)) {
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) return 0;
+    return static_cast<int16_t>(std::clamp(std::lround(value * 32767.0f), -32768L, 32767L));
+  }
+  const unsigned width = 8u * bytes;
+  if (!SDL_AUDIO_ISSIGNED(format)) bits ^= 1u << (width - 1);  // offset binary to signed
+  // The top 16 bits of the sample, sign included.
+  const uint32_t top = width >= 16 ? bits >> (width - 16) : bits << (16 - width);
+  return static_cast<int16_t>(static_cast<uint16_t>(top & 0xFFFFu));
+}
+
+}  // namespace
 
 const char* ReadableSoundFormats() { return "WAV"; }
 
@@ -26,30 +57,29 @@ std::shared_ptr<const DecodedSound> DecodeSoundBytes(const std::vector<uint8_t>&
     error = "has a rate of " + std::to_string(spec.freq) + " Hz, which cannot be played";
     return nullptr;
   }
-  const Uint32 frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8u * spec.channels;
-  const auto maxBytes = static_cast<Uint32>(
-      std::min<double>(kMaxSoundSeconds * spec.freq * frameBytes, static_cast<double>(length)));
-  SDL_AudioCVT convert;
-  if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2,
-                        spec.freq) < 0) {
-    error = std::string("cannot be converted: ") + SDL_GetError();
+  const Uint32 sampleBytes = SDL_AUDIO_BITSIZE(spec.format) / 8u;
+  const Uint32 frameBytes = sampleBytes * spec.channels;
+  if (frameBytes == 0 || (sampleBytes != 1 && sampleBytes != 2 && sampleBytes != 4)) {
+    error = "holds samples of a size that cannot be played";
     return nullptr;
   }
-  std::vector<Uint8> work(static_cast<size_t>(maxBytes) * static_cast<size_t>(convert.len_mult));
-  std::memcpy(work.data(), data, maxBytes);
-  convert.buf = work.data();
-  convert.len = static_cast<int>(maxBytes);
-  if (SDL_ConvertAudio(&convert) != 0) {
-    error = std::string("cannot be converted: ") + SDL_GetError();
-    return nullptr;
-  }
+  const auto frames = static_cast<size_t>(
+      std::min<double>(kMaxSoundSeconds * spec.freq, static_cast<double>(length / frameBytes)));
   auto sound = std::make_shared<DecodedSound>();
   sound->rate = spec.freq;
-  sound->samples.resize(static_cast<size_t>(convert.len_cvt) / 4 * 2);
-  std::memcpy(sound->samples.data(), work.data(), sound->samples.size() * 2);
+  sound->samples.resize(frames * 2);
+  const Uint32 rightOffset = spec.channels > 1 ? sampleBytes : 0;
+  for (size_t i = 0; i < frames; ++i) {
+    const Uint8* frame = data + i * frameBytes;
+    sound->samples[2 * i] = SampleAt(frame, spec.format);
+    sound->samples[2 * i + 1] = SampleAt(frame + rightOffset, spec.format);
+  }
   if (sound->samples.empty()) {
     error = "holds no sound";
     return nullptr;
+  }
+  if (frames < length / frameBytes) {
+    LogLine("sound cut after " + std::to_string(static_cast<int>(kMaxSoundSeconds)) + " s");
   }
   return sound;
 }

@@ -157,6 +157,12 @@ class SdlAppWindow final : public AppWindow {
     return true;
   }
 
+  void FillScene(float red, float green, float blue) override {
+    target_.Bind();
+    glClearColor(red, green, blue, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+
   void Rect(float x, float y, float width, float height, OverlayRgba color) override {
     if (overlay_) overlay_->Rect(x, y, width, height, {color.r, color.g, color.b, color.a});
   }

@@ -14,6 +14,8 @@ class AppWindow : public Window {
  public:
   // Binds the scene target for drawing, over the whole window. False without graphics.
   virtual bool BindSceneTarget() = 0;
+  // Fills the scene target's colour (not its depth) with an opaque colour, before a scene.
+  virtual void FillScene(float red, float green, float blue) = 0;
 };
 
 }  // namespace gamelib

@@ -1,4 +1,4 @@
-// Code pages through iconv.
+// Code pages through iconv. Consoles take UTF-8 as it is.
 #include <iconv.h>
 
 #include <cerrno>
@@ -119,5 +119,9 @@ std::string DecodeCodePage(int codePage, std::string_view bytes) {
 std::string EncodeCodePage(int codePage, std::string_view utf8) {
   return Convert(CodePageName(codePage), "UTF-8", utf8, "?", InputUnit::Utf8);
 }
+
+unsigned SwitchConsoleOutputToUtf8() { return 0; }
+
+void RestoreConsoleOutput(unsigned) {}
 
 }  // namespace gamelib

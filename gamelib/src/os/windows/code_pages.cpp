@@ -1,5 +1,5 @@
 // Code pages through the Win32 code-page functions. Each byte sequence the code page cannot
-// decode becomes one U+FFFD, as with iconv on Linux.
+// decode becomes one U+FFFD, as with iconv on Linux. The console's output code page too.
 #include <windows.h>
 
 #include <string>
@@ -85,6 +85,17 @@ std::string EncodeCodePage(int codePage, std::string_view utf8) {
     i += static_cast<size_t>(units);
   }
   return out;
+}
+
+unsigned SwitchConsoleOutputToUtf8() {
+  const UINT previous = GetConsoleOutputCP();
+  if (previous == 0 || previous == CP_UTF8) return 0;  // no console, or UTF-8 already
+  SetConsoleOutputCP(CP_UTF8);
+  return previous;
+}
+
+void RestoreConsoleOutput(unsigned codePage) {
+  if (codePage != 0) SetConsoleOutputCP(codePage);
 }
 
 }  // namespace gamelib
