@@ -31,6 +31,12 @@ bash scripts/windows/ctest-under-wine.sh build-windows
 /usr/lib/wine/wineserver -k || true
 /usr/lib/wine/wineserver -w || true
 
+echo "render-scene.exe's PNG frames against the Linux build's:"
+bash scripts/windows/render-scene-frames.sh "$root/build-windows/dist/render-scene.exe" \
+  build/tools/render-scene build/tools/demo-scene
+/usr/lib/wine/wineserver -k || true
+/usr/lib/wine/wineserver -w || true
+
 echo "player.exe under Wine:"
 bash scripts/windows/player-smoke.sh "$root/build-windows/dist/player.exe"
 /usr/lib/wine/wineserver -k || true

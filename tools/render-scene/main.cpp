@@ -43,7 +43,9 @@ int Fail(int code, const std::string& error) {
 }
 
 // Two contexts keep the software renderer busy (see parallel_renderer.h); more only add memory.
-size_t RenderThreads() { return gamelib::engine::UsableCores() >= 4 ? 2 : 1; }
+size_t RenderThreads() {
+  return gamelib::engine::UsableCores() >= 4 ? std::min<size_t>(2, ConcurrentContexts()) : 1;
+}
 
 bool Interrupted() { return interrupted != 0; }
 
