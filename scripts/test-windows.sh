@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds for Windows (scripts/build-windows.sh) and runs the tests under Wine: every unit
-# test program on a private X server, then player.exe's start and close (scripts/windows/
+# test program on a private X server, then render-scene.exe's PNG frames against the Linux
+# build's (scripts/windows/render-scene-frames.sh), player.exe's start and close (scripts/windows/
 # player-smoke.sh) and the viewer's end-to-end tests that apply under Wine,
 # pointed at the built viewer.exe (they need the Linux build's test_viewer_e2e, which
 # scripts/test.sh makes). Real models come from $GAMELIB_MODELS as for the Linux tests.
