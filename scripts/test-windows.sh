@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds for Windows (scripts/build-windows.sh) and runs the tests under Wine: every unit
-# test program on a private X server, then player.exe's start and close (scripts/windows/
+# test program on a private X server, then render-scene.exe's PNG frames against the Linux
+# build's (scripts/windows/render-scene-frames.sh), player.exe's start and close (scripts/windows/
 # player-smoke.sh) and the viewer's end-to-end tests that apply under Wine,
 # pointed at the built viewer.exe (they need the Linux build's test_viewer_e2e, which
 # scripts/test.sh makes). Real models come from $GAMELIB_MODELS as for the Linux tests.
@@ -28,6 +29,12 @@ bash scripts/windows/ctest-under-wine.sh build-windows
 # The unit tests' Wine programs may still be ending, and Wine's desktop belonged to their X server,
 # now gone: a viewer.exe started into that could see no display or a default-sized one. The
 # end-to-end checks start on a Wine server of their own.
+/usr/lib/wine/wineserver -k || true
+/usr/lib/wine/wineserver -w || true
+
+echo "render-scene.exe's PNG frames against the Linux build's:"
+bash scripts/windows/render-scene-frames.sh "$root/build-windows/dist/render-scene.exe" \
+  build/tools/render-scene build/tools/demo-scene
 /usr/lib/wine/wineserver -k || true
 /usr/lib/wine/wineserver -w || true
 

@@ -55,6 +55,13 @@ demo-scene.exe
   writes them beside itself and says where; then start viewer.exe. From a command prompt,
   "demo-scene.exe FOLDER" writes them into FOLDER.
 
+render-scene.exe [FOLDER] --output PATH [options]
+  Renders the scene viewer.exe shows in FOLDER (or characters, motions, a camera and a stage
+  named with --character, --motion, --camera, --stage) to numbered PNG files in the folder PATH,
+  or to a video (PATH ending in .mp4, .mkv, .webm or .mov). "render-scene.exe --help" lists the
+  options and exit codes. Videos need ffmpeg.exe (and, for --audio or --join, ffprobe.exe) beside
+  render-scene.exe or in a folder on PATH; they are not part of this download.
+
 model-info.exe MODEL
   Prints a model's or motion's summary as JSON; "model-info.exe MODEL --at TIMES" prints the
   posed skeleton at those motion frames. Run it from a command prompt.

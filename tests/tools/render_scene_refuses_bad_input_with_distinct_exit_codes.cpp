@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "{dir}/plain: is a file, not a folder"},
         ErrorCase{"VideoWithoutFfmpeg",
                   {kScene, "--output", "{dir}/out.mp4"},
-                  kRenderOutputError,
+                  kRenderNoEncoder,
                   "ffmpeg is not installed",
                   "{dir}/out.mp4",
                   "PATH={dir}/empty"},

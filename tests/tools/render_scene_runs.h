@@ -17,6 +17,7 @@ namespace gamelib::testing {
 inline constexpr int kRenderUsageError = 2;
 inline constexpr int kRenderInputError = 3;
 inline constexpr int kRenderOutputError = 4;
+inline constexpr int kRenderNoEncoder = 6;
 inline constexpr int kRenderInterrupted = 130;
 
 ProgramRun RunRenderScene(const std::vector<std::string>& arguments,

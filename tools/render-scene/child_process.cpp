@@ -40,21 +40,36 @@ int OpenScratchFile() {
 
 }  // namespace
 
-bool IsOnPath(const std::string& program) {
+struct ChildProcess::Handles {
+  pid_t pid = -1;
+  int input = -1;
+  int output = -1;
+};
+
+std::string MissingProgramMessage(const std::string& program) {
+  return program + " is not installed (Debian package ffmpeg)";
+}
+
+std::filesystem::path FindProgram(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::string_view folders = path ? path : "";
   while (!folders.empty()) {
     const size_t colon = folders.find(':');
     const std::string_view folder = folders.substr(0, colon);
     const std::string file = std::string(folder.empty() ? "." : folder) + "/" + program;
-    if (access(file.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(file)) return true;
+    if (access(file.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(file)) return file;
     if (colon == std::string_view::npos) break;
     folders.remove_prefix(colon + 1);
   }
-  return false;
+  return {};
 }
 
 std::string FfmpegFileName(const std::filesystem::path& file) { return "file:" + file.string(); }
+
+// The child's descriptor 3, which names the file it was handed.
+std::string PassedFileName(const std::filesystem::path&) { return FfmpegFileName("/dev/fd/3"); }
+
+ChildProcess::ChildProcess() : handles_(std::make_unique<Handles>()) {}
 
 ChildProcess::~ChildProcess() {
   std::string ignored;
@@ -62,14 +77,15 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, std::string& error,
-                         int passedFile) {
+                         PassedFile passedFile) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> given(passedFile.file, &std::fclose);
   int pipeEnds[2] = {-1, -1};
+  int& output_ = handles_->output;
   output_ = OpenScratchFile();
   // Above the standard three and 3 itself, so that the dup2 below always makes a copy, which
   // does not keep the close-on-exec flag.
-  const int passed = passedFile >= 0 ? fcntl(passedFile, F_DUPFD_CLOEXEC, 10) : -1;
-  if (output_ < 0 || (pipeInput && pipe2(pipeEnds, O_CLOEXEC) != 0) ||
-      (passedFile >= 0 && passed < 0)) {
+  const int passed = given ? fcntl(fileno(given.get()), F_DUPFD_CLOEXEC, 10) : -1;
+  if (output_ < 0 || (pipeInput && pipe2(pipeEnds, O_CLOEXEC) != 0) || (given && passed < 0)) {
     error = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
     if (passed >= 0) close(passed);
     return false;
@@ -97,13 +113,14 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, s
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  pid_t& pid_ = handles_->pid;
   const int failure = posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (passed >= 0) close(passed);
   if (pipeInput) {
     close(pipeEnds[0]);
-    input_ = pipeEnds[1];
+    handles_->input = pipeEnds[1];
   }
   if (failure != 0) {
     pid_ = -1;
@@ -116,7 +133,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, s
 bool ChildProcess::WriteAll(const void* bytes, size_t size) {
   const char* next = static_cast<const char*>(bytes);
   while (size > 0) {
-    const ssize_t written = write(input_, next, size);
+    const ssize_t written = write(handles_->input, next, size);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     next += written;
@@ -126,6 +143,7 @@ bool ChildProcess::WriteAll(const void* bytes, size_t size) {
 }
 
 bool ChildProcess::Wait(std::string& output) {
+  auto& [pid_, input_, output_] = *handles_;
   if (input_ >= 0) close(input_);
   input_ = -1;
   bool exitedWithZero = false;

@@ -1,8 +1,7 @@
 #include "frame_output.h"
 
-#include <unistd.h>
-
 #include "child_process.h"
+#include "host_system.h"
 #include "png_folder_output.h"
 #include "video_output.h"
 
@@ -30,7 +29,7 @@ bool CheckOutput(const RenderOptions& options, std::string& error) {
         options.output.string() + ": cannot be written: " + existing.string() + " is not a folder";
     return false;
   }
-  if (access(existing.c_str(), W_OK | X_OK) != 0) {
+  if (!CanMakeFilesIn(existing)) {
     error = options.output.string() + ": cannot be written: no permission in " + existing.string();
     return false;
   }
@@ -50,11 +49,18 @@ bool CheckOutput(const RenderOptions& options, std::string& error) {
     error = options.output.string() + ": is a folder, not a video file";
     return false;
   }
-  if (!folderOutput && !IsOnPath("ffmpeg")) {
-    error = options.output.string() +
-            ": cannot encode a video: ffmpeg is not installed (Debian package ffmpeg)";
+  return true;
+}
+
+bool CheckEncoders(const RenderOptions& options, std::string& error) {
+  const bool video = options.outputKind != OutputKind::PngFolder || !options.join.empty();
+  const bool probed = options.audio || !options.join.empty();
+  const auto missing = [&](const std::string& program) {
+    error = options.output.string() + ": cannot encode a video: " + MissingProgramMessage(program);
     return false;
-  }
+  };
+  if (video && FindProgram("ffmpeg").empty()) return missing("ffmpeg");
+  if (probed && FindProgram("ffprobe").empty()) return missing("ffprobe");
   return true;
 }
 

@@ -24,8 +24,10 @@ class FrameOutput {
 };
 
 // Checks, before anything is loaded, that the output can be made: the folder or the file's
-// folder exists, is writable, and for a video that ffmpeg can be found. False with `error`.
+// folder exists and is writable. False with `error`.
 bool CheckOutput(const RenderOptions& options, std::string& error);
+// Checks that the ffmpeg a video needs (and the ffprobe a sound or a join needs) can be found.
+bool CheckEncoders(const RenderOptions& options, std::string& error);
 // False with `error` ("not found", "is not a regular file") unless `file` is a regular file.
 bool CheckInputFile(const std::filesystem::path& file, std::string& error);
 // False with `error` when `audio` is not a sound file ffmpeg can read.

@@ -1,8 +1,5 @@
 // render-scene: renders a character dancing on a stage to PNG files or a video, headless, every
 // frame at an exact motion time. See kUsage (render_options.cpp) for the command line.
-#include <malloc.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +9,7 @@
 #include "frame_output.h"
 #include "frame_range.h"
 #include "gamelib/engine.h"
+#include "host_system.h"
 #include "library_log.h"
 #include "output_sizing.h"
 #include "parallel_renderer.h"
@@ -30,31 +28,13 @@ enum ExitCode {
   kInputError = 3,
   kOutputError = 4,
   kNoRenderer = 5,
+  kNoEncoder = 6,
   kInterrupted = 130,
 };
 
 volatile std::sig_atomic_t interrupted = 0;
 
 void Interrupt(int) { interrupted = 1; }
-
-// The first Ctrl+C (or SIGTERM) stops after the frame being drawn; a second one ends at once.
-void CatchInterrupts() {
-  struct sigaction action = {};
-  action.sa_handler = Interrupt;
-  action.sa_flags = static_cast<int>(SA_RESETHAND);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);  // a failed ffmpeg shows as a failed write instead
-}
-
-// Every frame is a few megabytes, allocated on a render thread and freed on a writer. Left to
-// itself the allocator hands freed frames back to the system as soon as the writers catch up,
-// and the next frames fault their pages in again; this keeps them for reuse instead.
-void KeepFreedFrames() {
-  constexpr int kLargest = 32 << 20;  // the allocator's own ceiling for the setting
-  mallopt(M_MMAP_THRESHOLD, kLargest);
-  mallopt(M_TRIM_THRESHOLD, 2 * static_cast<int>(kMaxBytesInFlight));
-}
 
 int Fail(int code, const std::string& error) {
   std::fprintf(stderr, "render-scene: %s\n", error.c_str());
@@ -63,7 +43,9 @@ int Fail(int code, const std::string& error) {
 }
 
 // Two contexts keep the software renderer busy (see parallel_renderer.h); more only add memory.
-size_t RenderThreads() { return gamelib::engine::UsableCores() >= 4 ? 2 : 1; }
+size_t RenderThreads() {
+  return gamelib::engine::UsableCores() >= 4 ? std::min<size_t>(2, ConcurrentContexts()) : 1;
+}
 
 bool Interrupted() { return interrupted != 0; }
 
@@ -80,7 +62,7 @@ std::optional<int> RenderFrames(const RenderOptions& options, const Scene& scene
   std::unique_ptr<FrameOutput> output = OpenOutput(options, range, error);
   if (!output) return Fail(kOutputError, error);
 
-  ProgressReport progress(range.count, isatty(STDERR_FILENO) == 1, options.quiet);
+  ProgressReport progress(range.count, StandardErrorIsTerminal(), options.quiet);
   size_t done = 0;
   gamelib::PixelImage frame;
   while (done < range.count && !interrupted && !BakeDiverged(scene) && renderer.Next(frame) &&
@@ -112,6 +94,7 @@ std::optional<int> RenderFrames(const RenderOptions& options, const Scene& scene
 int Join(const RenderOptions& options) {
   std::string error;
   if (!CheckOutput(options, error)) return Fail(kOutputError, error);
+  if (!CheckEncoders(options, error)) return Fail(kNoEncoder, error);
   if (options.audio && !CheckAudio(*options.audio, error)) return Fail(kInputError, error);
   switch (JoinPieces(options, error)) {
     case JoinFailure::Input:
@@ -129,10 +112,13 @@ int Join(const RenderOptions& options) {
 }
 
 int Render(RenderOptions options) {
-  CatchInterrupts();
-  KeepFreedFrames();
+  // The first Ctrl+C stops after the frame being drawn; a second one ends at once.
+  CatchInterrupts(Interrupt);
+  // Every frame is a few megabytes, allocated on a render thread and freed on a writer.
+  KeepFreedFrames(kMaxBytesInFlight);
   std::string error;
   if (!CheckOutput(options, error)) return Fail(kOutputError, error);
+  if (!CheckEncoders(options, error)) return Fail(kNoEncoder, error);
   double soundFrames = 0.0;
   if (options.audio) {
     if (!CheckAudio(*options.audio, error)) return Fail(kInputError, error);
@@ -172,6 +158,13 @@ int Render(RenderOptions options) {
 
 int main(int argc, char** argv) {
   using namespace render_scene;
+  // UTF-8 on every system (Windows passes its own code page).
+  std::vector<std::string> arguments = gamelib::engine::CommandLine(argc, argv);
+  std::vector<char*> utf8;
+  for (std::string& argument : arguments) utf8.push_back(argument.data());
+  utf8.push_back(nullptr);
+  argc = static_cast<int>(arguments.size());
+  argv = utf8.data();
   switch (RequestOf(argc, argv)) {
     case CommandLineRequest::Help:
       std::fputs(kUsage, stdout);

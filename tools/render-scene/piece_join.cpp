@@ -1,18 +1,14 @@
 #include "piece_join.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <optional>
 
 #include "child_process.h"
 #include "encoder_settings.h"
 #include "frame_output.h"
 #include "gamelib/engine.h"
+#include "host_system.h"
 #include "sound_track.h"
 
 namespace render_scene {
@@ -21,8 +17,8 @@ namespace {
 
 // A quoted name for ffmpeg's concat list, read only as a file.
 std::string ListEntry(const fs::path& piece) {
-  std::string quoted = "file 'file:";
-  for (const char c : fs::absolute(piece).string()) {
+  std::string quoted = "file '";
+  for (const char c : FfmpegFileName(fs::absolute(piece))) {
     if (c == '\'') {
       quoted += "'\\''";
     } else {
@@ -36,27 +32,20 @@ std::string ListEntry(const fs::path& piece) {
 class PieceList {
  public:
   bool Write(const std::vector<fs::path>& pieces, std::string& error) {
-    name_ = (fs::temp_directory_path() / "render-scene-pieces-XXXXXX").string();
-    const int fd = mkostemp(name_.data(), O_CLOEXEC);
-    if (fd < 0) {
-      error = std::string("cannot make the list of pieces: ") + std::strerror(errno);
-      name_.clear();
-      return false;
-    }
     std::string text;
     for (const fs::path& piece : pieces) text += ListEntry(piece);
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    const bool closed = close(fd) == 0;
-    if (!written || !closed) error = "cannot write the list of pieces";
-    return written && closed;
+    if (WriteScratchFile("render-scene-pieces", text, name_, error)) return true;
+    error = "cannot write the list of pieces: " + error;
+    return false;
   }
-  const std::string& Name() const { return name_; }
+  const fs::path& Name() const { return name_; }
   ~PieceList() {
-    if (!name_.empty()) unlink(name_.c_str());
+    std::error_code ignored;
+    if (!name_.empty()) fs::remove(name_, ignored);
   }
 
  private:
-  std::string name_;
+  fs::path name_;
 };
 
 // The frame rate the piece was encoded at, as ffprobe reads it.
@@ -89,8 +78,7 @@ JoinFailure JoinPieces(const RenderOptions& options, std::string& error) {
   fs::path part = options.output;
   part += ".part";
   std::string why;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> partFile(
-      gamelib::engine::CreateFileForWriting(part, why), &std::fclose);
+  std::FILE* partFile = gamelib::engine::CreateFileForWriting(part, why);
   if (!partFile) {
     error = part.string() + ": " + why;
     return JoinFailure::Output;
@@ -112,12 +100,12 @@ JoinFailure JoinPieces(const RenderOptions& options, std::string& error) {
   }
   const std::vector<std::string> container = ContainerArguments(options.outputKind, *rate);
   args.insert(args.end(), container.begin(), container.end());
-  args.push_back(FfmpegFileName(kPassedFileName));
+  args.push_back(PassedFileName(part));
 
   ChildProcess ffmpeg;
   std::string messages;
   std::error_code ignored;
-  if (!ffmpeg.Start(args, false, error, fileno(partFile.get()))) {
+  if (!ffmpeg.Start(args, false, error, {partFile, part})) {
     fs::remove(part, ignored);
     return JoinFailure::Output;
   }

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "gamelib/engine.h"
+
 namespace render_scene {
 namespace fs = std::filesystem;
 
@@ -49,7 +51,8 @@ const char* const kUsage =
     "  --help, -h          this text;  --version  the program's version\n"
     "\n"
     "Exit codes: 0 done, 2 bad command line, 3 bad input file, 4 output cannot be written,\n"
-    "5 no headless OpenGL, 130 interrupted (the frames so far are kept, the video playable).\n";
+    "5 no headless OpenGL, 6 no ffmpeg (or ffprobe) for a video or a sound, 130 interrupted\n"
+    "(the frames so far are kept, the video playable).\n";
 
 namespace {
 
@@ -71,6 +74,9 @@ constexpr OptionSpec kOptions[] = {
     {"--join", false, false, true},  {"--quiet", false, false, true},
     {"--log", true, false, true},
 };
+
+// A path given on the command line (UTF-8 on every system, see main).
+fs::path PathOf(std::string_view utf8) { return gamelib::engine::PathFromUtf8(utf8); }
 
 const OptionSpec* FindOption(std::string_view name) {
   for (const OptionSpec& spec : kOptions) {
@@ -147,14 +153,14 @@ bool CheckCombination(RenderOptions& options, const std::vector<std::string_view
   options.outputKind = *kind;
   const bool video = options.outputKind != OutputKind::PngFolder;
   if (given("--join")) {
-    options.join.assign(positional.begin(), positional.end());
+    for (const std::string_view piece : positional) options.join.push_back(PathOf(piece));
     return CheckJoin(options, seen, error);
   }
   if (positional.size() > 1) {
     return Refuse(error, "more than one scene folder: " + std::string(positional[1]));
   }
   const bool folderGiven = !positional.empty();
-  if (folderGiven) options.folder = positional.front();
+  if (folderGiven) options.folder = PathOf(positional.front());
   if (folderGiven && (!options.characters.empty() || options.stage)) {
     return Refuse(error, "a scene FOLDER and --character/--stage exclude each other");
   }
@@ -228,14 +234,14 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
       return Refuse(error, std::string(argument) + " " + std::string(value) + ": " + what);
     };
     if (argument == "--output") {
-      options.output = value;
+      options.output = PathOf(value);
     } else if (argument == "--character") {
-      options.characters.push_back(CharacterChoice{value, {}, {}});
+      options.characters.push_back(CharacterChoice{PathOf(value), {}, {}});
     } else if (argument == "--motion" || argument == "--place") {
       if (options.characters.empty()) return bad("comes before any --character");
       CharacterChoice& character = options.characters.back();
       if (argument == "--motion") {
-        character.motions.emplace_back(value);
+        character.motions.push_back(PathOf(value));
       } else if (character.place) {
         return bad("the character is placed twice");
       } else if (!(character.place = ParsePlace(value))) {
@@ -245,16 +251,16 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
       if (value == "none") {
         options.withoutStage = true;
       } else {
-        options.stage = value;
+        options.stage = PathOf(value);
       }
     } else if (argument == "--camera") {
-      options.camera = value;
+      options.camera = PathOf(value);
     } else if (argument == "--light") {
-      options.light = value;
+      options.light = PathOf(value);
     } else if (argument == "--audio") {
-      options.audio = value;
+      options.audio = PathOf(value);
     } else if (argument == "--log") {
-      options.log = value;
+      options.log = PathOf(value);
     } else if (argument == "--background") {
       const std::optional<Rgba8> background = ParseBackground(value);
       if (!background) return bad("expected none, black, white, #rrggbb or R,G,B");

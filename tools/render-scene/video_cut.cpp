@@ -1,7 +1,6 @@
 #include "video_cut.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "child_process.h"
 #include "encoder_settings.h"
@@ -14,8 +13,7 @@ bool CutAtFrames(const std::filesystem::path& video, const std::filesystem::path
                  const RenderOptions& options, const FrameRange& range, size_t frames,
                  std::string& error) {
   std::string why;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> cutFile(
-      gamelib::engine::CreateFileForWriting(cut, why), &std::fclose);
+  std::FILE* cutFile = gamelib::engine::CreateFileForWriting(cut, why);
   if (!cutFile) {
     error = cut.string() + ": " + why;
     return false;
@@ -33,10 +31,10 @@ bool CutAtFrames(const std::filesystem::path& video, const std::filesystem::path
   args.insert(args.end(), {"-t", seconds});
   const std::vector<std::string> container = ContainerArguments(options.outputKind, options.fps);
   args.insert(args.end(), container.begin(), container.end());
-  args.push_back(FfmpegFileName(kPassedFileName));
+  args.push_back(PassedFileName(cut));
   ChildProcess ffmpeg;
   std::string messages;
-  if (ffmpeg.Start(args, false, error, fileno(cutFile.get())) && ffmpeg.Wait(messages)) return true;
+  if (ffmpeg.Start(args, false, error, {cutFile, cut}) && ffmpeg.Wait(messages)) return true;
   if (error.empty()) {
     error =
         cut.string() + ": ffmpeg cannot cut the video" + (messages.empty() ? "" : ":\n" + messages);

@@ -17,11 +17,9 @@ namespace {
 
 class VideoOutput final : public FrameOutput {
  public:
-  VideoOutput(const RenderOptions& options, const FrameRange& range, fs::path part,
-              std::FILE* partFile)
+  VideoOutput(const RenderOptions& options, const FrameRange& range, fs::path part)
       : output_(options.output),
         part_(std::move(part)),
-        partFile_(partFile, &std::fclose),
         options_(options),
         range_(range),
         queue_(1, FramesInFlight(FrameBytes(options.width, options.height), 4), [this] {
@@ -43,7 +41,6 @@ class VideoOutput final : public FrameOutput {
     const bool fed = queue_.Drain(queueError);
     std::string messages;
     const bool encoded = ffmpeg_.Wait(messages);
-    partFile_.reset();
     if (!fed || !encoded) {
       error = output_.string() + ": ffmpeg failed" + (messages.empty() ? "" : ":\n" + messages);
       return false;
@@ -68,18 +65,14 @@ class VideoOutput final : public FrameOutput {
     queue_.Drain(ignored);
     ffmpeg_.Wait(ignored);
     // Only a file this run made is removed (it is there until Finish has renamed it).
-    partFile_.reset();
     if (part_.empty()) return;
     std::error_code failure;
     fs::remove(part_, failure);
   }
 
-  int PartDescriptor() const { return fileno(partFile_.get()); }
-
  private:
   fs::path output_;
   fs::path part_;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> partFile_{nullptr, &std::fclose};
   RenderOptions options_;
   FrameRange range_;
   size_t handedOver_ = 0;
@@ -128,9 +121,9 @@ std::unique_ptr<FrameOutput> OpenVideoOutput(const RenderOptions& options, const
     error = part.string() + ": " + why;
     return nullptr;
   }
-  auto video = std::make_unique<VideoOutput>(options, range, part, partFile);
-  if (!video->Ffmpeg().Start(FfmpegArguments(options, range, FfmpegFileName(kPassedFileName)), true,
-                             error, video->PartDescriptor())) {
+  auto video = std::make_unique<VideoOutput>(options, range, part);
+  if (!video->Ffmpeg().Start(FfmpegArguments(options, range, PassedFileName(part)), true, error,
+                             {partFile, part})) {
     video->Discard();
     return nullptr;
   }

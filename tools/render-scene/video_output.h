@@ -1,6 +1,6 @@
 // Frames piped as raw RGBA into ffmpeg, which encodes the video (with the sound file, if any)
 // into "<output>.part" and is renamed to the output once it has finished. The .part file is made
-// here (never through a link, never a FIFO) and handed to ffmpeg as an open descriptor.
+// here (never through a link, never a FIFO) and handed to ffmpeg (see PassedFile).
 #pragma once
 
 #include <memory>
