@@ -109,5 +109,25 @@ TEST(TextureLevels, OfAnOddSideTakeItsMiddle) {
   EXPECT_TRUE(MipLevels(wrongSize).empty());
 }
 
+// Even sides: every byte is the rounded mean of the four it covers, across a row long enough
+// to be made four texels at a time and with texels left over.
+TEST(TextureLevels, OfEvenSidesAreTheRoundedMeanOfFour) {
+  const TextureImage image = Noise({38, 4});
+  const std::vector<uint8_t> level = NextMipLevel(image.rgba.data(), 38, 4);
+  ASSERT_EQ(level.size(), 19u * 2u * 4u);
+  const size_t stride = 38 * 4;
+  for (size_t y = 0; y < 2; ++y) {
+    for (size_t x = 0; x < 19; ++x) {
+      for (size_t c = 0; c < 4; ++c) {
+        const size_t first = 2 * y * stride + 2 * x * 4 + c;
+        const unsigned sum = image.rgba[first] + image.rgba[first + 4] +
+                             image.rgba[first + stride] + image.rgba[first + stride + 4];
+        EXPECT_EQ(level[(y * 19 + x) * 4 + c], (sum + 2) / 4)
+            << "texel " << x << ", " << y << " channel " << c;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gamelib::testing

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gamelib {
 namespace {
 
@@ -33,6 +37,34 @@ std::vector<Taps> AxisTaps(int from, int to) {
   return taps;
 }
 
+// The rounded mean of four bytes, (a + b + c + d + 2) / 4, for one channel of one texel.
+uint8_t MeanOfFour(const uint8_t* upper, const uint8_t* lower, size_t c) {
+  return static_cast<uint8_t>((unsigned(upper[c]) + upper[c + 4] + lower[c] + lower[c + 4] + 2) >>
+                              2);
+}
+
+#if defined(__SSE2__)
+// Four texels of the level below from the 8 x 2 texels above them, on 16-bit lanes: the same
+// integer sums, so the same bytes as MeanOfFour.
+void HalveFourTexels(const uint8_t* upper, const uint8_t* lower, uint8_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i two = _mm_set1_epi16(2);
+  __m128i means[2];
+  for (int half = 0; half < 2; ++half) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + 16 * half));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + 16 * half));
+    // Texels 0 and 1, then 2 and 3, each channel summed down the column.
+    const __m128i first = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i second = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    // Then across the row: texel 0 + texel 1 in the low half, texel 2 + texel 3 in the high one.
+    const __m128i sums =
+        _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
+    means[half] = _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(means[0], means[1]));
+}
+#endif
+
 // Both sides halve exactly (the common case): each byte the rounded mean of four.
 void HalveBoth(const uint8_t* from, int fromWidth, uint8_t* to, int toWidth, int toHeight) {
   const size_t fromStride = static_cast<size_t>(fromWidth) * 4;
@@ -41,12 +73,12 @@ void HalveBoth(const uint8_t* from, int fromWidth, uint8_t* to, int toWidth, int
     const uint8_t* upper = from + 2 * y * fromStride;
     const uint8_t* lower = upper + fromStride;
     uint8_t* out = to + y * toStride;
-    for (size_t x = 0; x < toStride; x += 4) {
-      const uint8_t* a = upper + 2 * x;
-      const uint8_t* b = lower + 2 * x;
-      for (size_t c = 0; c < 4; ++c) {
-        out[x + c] = static_cast<uint8_t>((unsigned(a[c]) + a[c + 4] + b[c] + b[c + 4] + 2) >> 2);
-      }
+    size_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= toStride; x += 16) HalveFourTexels(upper + 2 * x, lower + 2 * x, out + x);
+#endif
+    for (; x < toStride; x += 4) {
+      for (size_t c = 0; c < 4; ++c) out[x + c] = MeanOfFour(upper + 2 * x, lower + 2 * x, c);
     }
   }
 }

@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <future>
 #include <string>
+#include <system_error>
 
 #include "core/log.h"
 #include "images/texture_mips.h"
@@ -23,6 +25,23 @@ void UploadLevel(int level, int width, int height, const uint8_t* pixels) {
   glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
+// Levels of at least this many texels are made on another thread while the GL takes the level
+// above; smaller ones cost less than starting a thread.
+constexpr size_t kTexelsMadeAside = 256 * 256;
+
+// The level below `above`, made on another thread when it is large and one can be had, else when
+// it is asked for. `above` must stay alive and unchanged until then.
+std::future<std::vector<uint8_t>> NextLevelAside(const uint8_t* above, int width, int height) {
+  if (static_cast<size_t>(width) * static_cast<size_t>(height) >= kTexelsMadeAside) {
+    try {
+      return std::async(std::launch::async, NextMipLevel, above, width, height);
+    } catch (const std::system_error&) {
+      // No thread to be had: made when it is asked for.
+    }
+  }
+  return std::async(std::launch::deferred, NextMipLevel, above, width, height);
+}
+
 // `freed`, when given, is `source`'s level 0, let go as soon as level 1 is made from it.
 unsigned Upload(const TextureImage& source, std::vector<uint8_t>* freed) {
   const int levels = MipLevelCount(source.width, source.height);
@@ -31,9 +50,9 @@ unsigned Upload(const TextureImage& source, std::vector<uint8_t>* freed) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
-  UploadLevel(0, source.width, source.height, source.rgba.data());
 
   if (source.mips.size() == MipChainBytes(source.width, source.height)) {
+    UploadLevel(0, source.width, source.height, source.rgba.data());
     const uint8_t* level = source.mips.data();
     for (int k = 1; k <= levels; ++k) {
       const int width = std::max(1, source.width >> k);
@@ -43,17 +62,21 @@ unsigned Upload(const TextureImage& source, std::vector<uint8_t>* freed) {
     }
     return texture;
   }
+  // Both this thread (uploading) and the level's maker only read the level above.
+  std::future<std::vector<uint8_t>> next;
+  if (levels > 0) next = NextLevelAside(source.rgba.data(), source.width, source.height);
+  UploadLevel(0, source.width, source.height, source.rgba.data());
   std::vector<uint8_t> above;
   int width = source.width;
   int height = source.height;
   for (int k = 1; k <= levels; ++k) {
-    std::vector<uint8_t> level =
-        NextMipLevel(k == 1 ? source.rgba.data() : above.data(), width, height);
+    std::vector<uint8_t> level = next.get();
     if (k == 1 && freed != nullptr) std::vector<uint8_t>().swap(*freed);
     width = std::max(1, width / 2);
     height = std::max(1, height / 2);
-    UploadLevel(k, width, height, level.data());
     above = std::move(level);
+    if (k < levels) next = NextLevelAside(above.data(), width, height);
+    UploadLevel(k, width, height, above.data());
   }
   return texture;
 }

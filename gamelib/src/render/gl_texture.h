@@ -2,8 +2,9 @@
 //
 // The levels an image came with (TextureImage::mips) are uploaded as they are; otherwise they are
 // made here one at a time, each from the one above, so that besides the image only two levels are
-// alive. UploadTextureFreeingPixels also lets the image's own pixels go as soon as the GL holds
-// level 0, before the smaller levels are made: the GL's copy and one image are the peak.
+// alive; each is made on another thread while the GL takes the one above.
+// UploadTextureFreeingPixels also lets the image's own pixels go as soon as level 1 is made from
+// them: the GL's copy and one image are the peak.
 #pragma once
 
 #include "assets/model_asset.h"
