@@ -79,8 +79,9 @@ int ClassicOnce(const char* spawnNanoseconds, int out) {
   return write(out, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
 }
 
-void CommonEnvironment(const fs::path& scene) {
-  setenv("XDG_RUNTIME_DIR", scene.c_str(), 1);
+void CommonEnvironment() {
+  // A display of its own, so that a viewer on this display does not hold its one-copy lock.
+  setenv("DISPLAY", ("bench-" + std::to_string(getpid())).c_str(), 1);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
 
@@ -92,7 +93,7 @@ Start RunClassic(const fs::path& scene) {
   if (child == 0) {
     close(pipeEnds[0]);
     if (chdir(scene.c_str()) != 0) _exit(2);
-    CommonEnvironment(scene);
+    CommonEnvironment();
     const std::string fd = std::to_string(pipeEnds[1]);
     execl("/proc/self/exe", "player_startup_bench", kClassicFlag, spawn.c_str(), fd.c_str(),
           static_cast<char*>(nullptr));
@@ -126,7 +127,7 @@ Start RunPlayer(const fs::path& scene) {
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(scene.c_str()) != 0) _exit(2);
-    CommonEnvironment(scene);
+    CommonEnvironment();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     execl(GAMELIB_PLAYER_PATH, "player", "--size", "640x480", "--frame-log", frameLog.c_str(),
           kCharacter, kStage, static_cast<char*>(nullptr));

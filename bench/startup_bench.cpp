@@ -136,7 +136,8 @@ std::map<std::string, double> RunChild(const fs::path& scene) {
   if (child == 0) {
     close(pipeEnds[0]);
     if (chdir(scene.c_str()) != 0) _exit(2);
-    setenv("XDG_RUNTIME_DIR", scene.c_str(), 1);
+    // A display of its own, so that a viewer on this display does not hold its one-copy lock.
+    setenv("DISPLAY", ("bench-" + std::to_string(getpid())).c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const std::string fd = std::to_string(pipeEnds[1]);
     execl("/proc/self/exe", "startup_bench", kChildFlag, spawnText.c_str(), fd.c_str(),

@@ -35,7 +35,8 @@ void ViewerFrame(benchmark::State& state) {
   const fs::path previous = fs::current_path();
   fs::current_path(folder);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("XDG_RUNTIME_DIR", folder, 1);
+  // A display of its own, so that a viewer on this display does not hold its one-copy lock.
+  setenv("DISPLAY", ("bench-" + std::to_string(getpid())).c_str(), 1);
   InitGameLib();
   ChangeWindowMode(1);
   SelectDrawTarget(kDrawTargetBackBuffer);
