@@ -106,8 +106,9 @@ std::filesystem::path SceneFolder(const std::filesystem::path& modelFolder,
 // The model with every motion beside it attached once, so that each one's physics bakes (on
 // `bakes` ahead of the play head, or here to its end without). Returns once each one's frame 0
 // is baked.
-std::unique_ptr<gamelib::ModelInstance> LoadWithEveryMotionBaking(
-    const char* path, gamelib::BakeScheduler* bakes, bool keepTexturePixels = true) {
+std::unique_ptr<gamelib::ModelInstance> LoadWithEveryMotionBaking(const char* path,
+                                                                  gamelib::BakeScheduler* bakes,
+                                                                  bool keepTexturePixels = true) {
   std::unique_ptr<gamelib::ModelInstance> instance =
       gamelib::LoadModelInstance(path, keepTexturePixels);
   if (!instance) return nullptr;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "fixtures/bench_scenes.h"
+#include "fixtures/fresh_starts.h"
 #include "gamelib/GameLib.h"
 
 namespace {
@@ -154,12 +155,6 @@ Start RunPlayer(const fs::path& scene) {
   return {MillisecondsSince(spawned, shown), ReadText(scene / "Log.txt")};
 }
 
-double Spread(const std::vector<double>& values) {
-  if (values.empty()) return 0.0;
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  return *high - *low;
-}
-
 enum class Program { Player, Classic };
 
 void TimeToFirstPicture(benchmark::State& state, Program program, SceneMotions motions) {
@@ -187,13 +182,8 @@ void TimeToFirstPicture(benchmark::State& state, Program program, SceneMotions m
 }
 
 void Register(const char* name, Program program, SceneMotions motions) {
-  benchmark::RegisterBenchmark(name, TimeToFirstPicture, program, motions)
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(1)
-      ->Repetitions(7)
-      ->ReportAggregatesOnly(true)
-      ->ComputeStatistics("spread", Spread);
+  gamelib::bench::AsFreshStarts(
+      benchmark::RegisterBenchmark(name, TimeToFirstPicture, program, motions));
 }
 
 }  // namespace

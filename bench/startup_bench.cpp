@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "fixtures/bench_scenes.h"
+#include "fixtures/fresh_starts.h"
 #include "gamelib/GameLib.h"
 
 namespace {
@@ -163,12 +164,6 @@ std::map<std::string, double> RunChild(const fs::path& scene) {
   return figures;
 }
 
-double Spread(const std::vector<double>& values) {
-  if (values.empty()) return 0.0;
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  return *high - *low;
-}
-
 // Each repetition is one fresh start; the aggregates give its median and spread (max - min).
 // A start whose scene did not load completely (a texture missing or white) gives no figure.
 void TimeToFirstFrame(benchmark::State& state, SceneMotions motions, SceneTextures textures) {
@@ -198,13 +193,8 @@ void TimeToFirstFrame(benchmark::State& state, SceneMotions motions, SceneTextur
 }
 
 void Register(const char* name, SceneMotions motions, SceneTextures textures) {
-  benchmark::RegisterBenchmark(name, TimeToFirstFrame, motions, textures)
-      ->Unit(benchmark::kMillisecond)
-      ->UseManualTime()
-      ->Iterations(1)
-      ->Repetitions(7)
-      ->ReportAggregatesOnly(true)
-      ->ComputeStatistics("spread", Spread);
+  gamelib::bench::AsFreshStarts(
+      benchmark::RegisterBenchmark(name, TimeToFirstFrame, motions, textures));
 }
 
 }  // namespace

@@ -8,6 +8,25 @@
 #include "os/os.h"
 
 namespace gamelib {
+namespace {
+
+// A binary stream writing through `handle`, which it takes over (closed on failure too).
+std::FILE* StreamOf(HANDLE handle, std::string& error) {
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (descriptor == -1) {
+    CloseHandle(handle);
+    error = "cannot be created";
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(descriptor, "wb");
+  if (stream == nullptr) {
+    _close(descriptor);  // closes the handle too
+    error = "cannot be created";
+  }
+  return stream;
+}
+
+}  // namespace
 
 std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& error) {
   // OPEN_ALWAYS without truncation: nothing is cut before the opened file is known to be a regular
@@ -34,18 +53,7 @@ std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& 
     CloseHandle(handle);
     return nullptr;
   }
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  if (descriptor == -1) {
-    CloseHandle(handle);
-    error = "cannot be created";
-    return nullptr;
-  }
-  std::FILE* stream = _fdopen(descriptor, "wb");
-  if (stream == nullptr) {
-    _close(descriptor);  // closes the handle too
-    error = "cannot be created";
-  }
-  return stream;
+  return StreamOf(handle, error);
 }
 
 std::FILE* CreateNewFileForWriting(const std::filesystem::path& file, std::string& error) {
@@ -60,18 +68,7 @@ std::FILE* CreateNewFileForWriting(const std::filesystem::path& file, std::strin
             : "cannot be created (" + std::system_category().message(static_cast<int>(why)) + ")";
     return nullptr;
   }
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  if (descriptor == -1) {
-    CloseHandle(handle);
-    error = "cannot be created";
-    return nullptr;
-  }
-  std::FILE* stream = _fdopen(descriptor, "wb");
-  if (stream == nullptr) {
-    _close(descriptor);  // closes the handle too
-    error = "cannot be created";
-  }
-  return stream;
+  return StreamOf(handle, error);
 }
 
 }  // namespace gamelib
