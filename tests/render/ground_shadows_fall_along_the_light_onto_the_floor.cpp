@@ -19,21 +19,6 @@ constexpr float kBoxTop = 4.0f;
 constexpr float kHalfWidth = 1.0f;
 constexpr float kUnflaggedBoxX = 7.0f;  // the unflagged box's centre; the flagged one is at 0
 
-// A box of six double-sided quads.
-void AddBox(ModelData& model, const Material& material, glm::vec3 lo, glm::vec3 hi) {
-  const auto corner = [&](int i) {
-    return glm::vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-  };
-  const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 2, 6, 4},
-                           {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}};
-  Material doubleSided = material;
-  doubleSided.flags |= MaterialFlag::DoubleSided;
-  for (const auto& face : faces) {
-    AddQuad(model, doubleSided,
-            {corner(face[0]), corner(face[1]), corner(face[2]), corner(face[3])});
-  }
-}
-
 // Where a floor point (x, z) lies against the shadow of the box centred at x = `centreX`: each
 // box point (bx, by, bz) lands at (bx, bz) - (Dx, Dz) * by / Dy. Inside or outside by at least
 // `margin` world units, or neither.

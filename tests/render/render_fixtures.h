@@ -12,8 +12,8 @@
 #include "anim/pose.h"
 #include "assets/model_asset.h"
 #include "render/gl_debug_output.h"
-#include "targets/headless_target.h"
 #include "render/renderer.h"
+#include "targets/headless_target.h"
 
 namespace gamelib::testing {
 
@@ -29,6 +29,10 @@ int32_t AddSphere(ModelData& model, const Material& material, glm::vec3 centre, 
 // (0,0) (1,0) (1,1) (0,1) in that order.
 int32_t AddQuad(ModelData& model, const Material& material,
                 const std::array<glm::vec3, 4>& corners);
+// A box from corner `lo` to corner `hi` of six double-sided quads.
+void AddBox(ModelData& model, const Material& material, glm::vec3 lo, glm::vec3 hi);
+// Where the default light throws point `p` onto the floor plane y = 0.
+glm::vec3 OnFloor(glm::vec3 p);
 
 TextureImage SolidImage(glm::u8vec4 color, int width = 4, int height = 4);
 // A 32 x 32 toon ramp: `top` over the upper half, `bottom` over the lower half.
