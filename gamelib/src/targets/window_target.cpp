@@ -72,7 +72,7 @@ bool WindowTarget::MakeOffscreen() {
   DropOffscreen();
   width_ = screenWidth_;
   height_ = screenHeight_;
-  if (smoothEdges_) smoothing_ = EdgeSmoothing::Create();
+  if (smoothEdges_) smoothing_ = EdgeSmoothing::Create(width_, height_);
   const bool complete = framebuffers_.Make(GL_RGBA8, width_, height_, smoothing_ != nullptr);
   if (!complete) DropOffscreen();
   Bind();
@@ -131,10 +131,10 @@ void WindowTarget::ShowIn(int drawableWidth, int drawableHeight) const {
     GLuint source = framebuffers_.drawn.get();
     if (smoothing_ && !scaled && dest.x == 0 && dest.y == 0) {
       // A window of the target's size takes the smoothed picture itself, with nothing copied.
-      smoothing_->Apply(framebuffers_.colourTexture.get(), width_, height_, 0);
+      smoothing_->Apply(framebuffers_.colourTexture.get(), framebuffers_.depthTexture.get(), 0);
       source = 0;
     } else if (smoothing_) {
-      smoothing_->Apply(framebuffers_.colourTexture.get(), width_, height_,
+      smoothing_->Apply(framebuffers_.colourTexture.get(), framebuffers_.depthTexture.get(),
                         framebuffers_.smoothed.get());
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
       glViewport(0, 0, drawableWidth, drawableHeight);
