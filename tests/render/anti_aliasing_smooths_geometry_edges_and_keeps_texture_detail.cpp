@@ -1,7 +1,8 @@
 // Anti-aliasing smooths where geometry ends, not what a texture draws: a card of fine noise, one
 // texel a pixel, keeps its detail (mean |Laplacian| of its luminance) within 5% of the picture
 // drawn without; a tilted flat dark card on a light one comes closer to a picture drawn with four
-// samples a pixel (twice the size each way, averaged down) than it does without.
+// samples a pixel (twice the size each way, averaged down) than it does without. A supersampled
+// target reads back exactly that average of the picture drawn at its samples' size.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,11 +57,11 @@ TextureImage Noise() {
 
 class Smoothing : public RenderTest {
  protected:
-  PixelImage Draw(const ModelAsset& asset, bool antiAliasing, int scale) {
+  PixelImage Draw(const ModelAsset& asset, bool antiAliasing, int scale, int samplesPerSide = 1) {
     RenderSettings settings = PlainSettings();
     settings.antiAliasing = antiAliasing;
-    UseTarget(kSize * scale, kSize * scale, ColorFormat::Rgba8, settings);
-    return Render(asset, View(scale));
+    UseTarget(kSize * scale, kSize * scale, ColorFormat::Rgba8, settings, samplesPerSide);
+    return Render(asset, View(scale * samplesPerSide));
   }
   static ViewSetup View(int scale) {
     return Camera({0, 0, -10}, {0, 0, 0}, 40.0f, kSize * scale, kSize * scale);
@@ -88,7 +89,7 @@ TEST_F(Smoothing, KeepsTheDetailOfATexturedCard) {
   EXPECT_GE(smoothed, 0.95 * plain) << "smoothed " << smoothed << ", plain " << plain;
 }
 
-TEST_F(Smoothing, BringsAGeometricEdgeCloserToFourSamplesAPixel) {
+ModelAsset TiltedCard() {
   ModelData model;
   AddQuad(model, FlatMaterial(glm::vec3(0.9f)),
           {glm::vec3(-5, 5, 0), {5, 5, 0}, {5, -5, 0}, {-5, -5, 0}});
@@ -100,12 +101,26 @@ TEST_F(Smoothing, BringsAGeometricEdgeCloserToFourSamplesAPixel) {
            {c + s, c - s, -0.1f},
            {c - s, -c - s, -0.1f},
            {-c - s, -c + s, -0.1f}});
-  const ModelAsset asset = AssetOf(model);
+  return AssetOf(model);
+}
+
+TEST_F(Smoothing, BringsAGeometricEdgeCloserToFourSamplesAPixel) {
+  const ModelAsset asset = TiltedCard();
   const PixelImage reference = HalfSize(Draw(asset, false, 2));
   const double plain = MeanDifference(Draw(asset, false, 1), reference);
   const double smoothed = MeanDifference(Draw(asset, true, 1), reference);
   EXPECT_GT(plain, 0.5) << "the stair steps differ from the reference";
   EXPECT_LT(smoothed, 0.6 * plain) << "smoothed " << smoothed << ", plain " << plain;
+}
+
+TEST_F(Smoothing, SupersampledIsTheMeanOfThePictureDrawnAtTheSamplesSize) {
+  const ModelAsset asset = TiltedCard();
+  const PixelImage supersampled = Draw(asset, false, 1, 2);
+  const PixelImage reference = HalfSize(Draw(asset, false, 2));
+  EXPECT_EQ(supersampled.rgba, reference.rgba);
+  EXPECT_LT(MeanDifference(supersampled, Draw(asset, false, 1, 4)),
+            MeanDifference(Draw(asset, false, 1), Draw(asset, false, 1, 4)))
+      << "sixteen samples a pixel are closer to four than one is";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ const char* const kUsage =
     "  --from F         first motion frame (default 0)\n"
     "  --to F           motion frame to stop before (default: the end of the motion)\n"
     "  --audio FILE     a sound file muxed into the video, starting at motion frame 0\n"
+    "  --antialias A    none, edges (the viewer's), 4x or 16x samples a pixel (default 4x)\n"
     "\n"
     "Exit codes: 0 done, 2 bad command line, 3 bad input file, 4 output cannot be written,\n"
     "5 no headless OpenGL, 130 interrupted (the frames so far are kept, the video playable).\n";
@@ -43,6 +44,15 @@ bool ParseSize(std::string_view text, int& width, int& height) {
   return x != std::string_view::npos && ParseInt(text.substr(0, x), width) &&
          ParseInt(text.substr(x + 1), height) && width > 0 && height > 0 && width <= kMaxWidth &&
          height <= kMaxHeight;
+}
+
+std::optional<gamelib::engine::AntiAliasing> AntiAliasingOf(std::string_view text) {
+  using gamelib::engine::AntiAliasing;
+  if (text == "none") return AntiAliasing::None;
+  if (text == "edges") return AntiAliasing::Edges;
+  if (text == "4x") return AntiAliasing::Samples4;
+  if (text == "16x") return AntiAliasing::Samples16;
+  return std::nullopt;
 }
 
 std::optional<OutputKind> OutputKindOf(const std::filesystem::path& output) {
@@ -148,6 +158,10 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
       if (!ParseFrame(value, frame)) return bad("expected a motion frame from 0 to 108000");
       if (argument == "--from") options.from = frame;
       if (argument == "--to") options.to = frame;
+    } else if (argument == "--antialias") {
+      const auto antiAliasing = AntiAliasingOf(value);
+      if (!antiAliasing) return bad("expected none, edges, 4x or 16x");
+      options.antiAliasing = *antiAliasing;
     } else {
       error = "unknown option " + std::string(argument);
       return false;

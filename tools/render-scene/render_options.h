@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "gamelib/engine.h"
+
 namespace render_scene {
 
 enum class OutputKind { PngFolder, Mp4, Webm, Mkv };
@@ -24,6 +26,7 @@ struct RenderOptions {
   int fps = 30;
   double from = 0.0;         // motion frames
   std::optional<double> to;  // motion frames, not included; default: the motion's end
+  gamelib::engine::AntiAliasing antiAliasing = gamelib::engine::AntiAliasing::Samples4;
 };
 
 inline constexpr int kMaxWidth = 3840;

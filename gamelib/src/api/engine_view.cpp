@@ -5,8 +5,8 @@
 
 #include "api/engine_access.h"
 #include "core/log.h"
-#include "targets/headless_target.h"
 #include "render/renderer.h"
+#include "targets/headless_target.h"
 
 namespace gamelib::engine {
 namespace {
@@ -43,6 +43,7 @@ struct HeadlessView::Impl {
   };
   int width = 0;
   int height = 0;
+  int samplesPerSide = 1;  // the target draws a picture this many times as wide and high
   // Declared before what the renderer made, so they go away after it.
   std::unique_ptr<HeadlessTarget> target;
   std::unique_ptr<Renderer> renderer;
@@ -67,8 +68,9 @@ struct HeadlessView::Impl {
 
   ViewSetup ViewOf(const Camera& camera) const {
     ViewSetup view;
-    view.viewportWidth = width;
-    view.viewportHeight = height;
+    // The renderer draws the samples as it would a picture of their size.
+    view.viewportWidth = width * samplesPerSide;
+    view.viewportHeight = height * samplesPerSide;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const glm::vec3 eye = ToGlm(camera.eye);
     const glm::vec3 lookedAt = ToGlm(camera.target);
@@ -92,7 +94,7 @@ HeadlessView::HeadlessView(HeadlessView&&) noexcept = default;
 HeadlessView& HeadlessView::operator=(HeadlessView&&) noexcept = default;
 HeadlessView::~HeadlessView() = default;
 
-Result<HeadlessView> HeadlessView::Create(int width, int height) {
+Result<HeadlessView> HeadlessView::Create(int width, int height, AntiAliasing antiAliasing) {
   if (width < 1 || height < 1 || width > kMaxViewSide || height > kMaxViewSide) {
     return Status::Failure("a picture of " + std::to_string(width) + "x" + std::to_string(height) +
                            " pixels cannot be drawn (1 to " + std::to_string(kMaxViewSide) +
@@ -101,8 +103,11 @@ Result<HeadlessView> HeadlessView::Create(int width, int height) {
   auto impl = std::make_unique<Impl>();
   impl->width = width;
   impl->height = height;
-  impl->target =
-      HeadlessTarget::Create(width, height, ColorFormat::Rgba8, RenderSettings{}.antiAliasing);
+  impl->samplesPerSide = antiAliasing == AntiAliasing::Samples16  ? 4
+                         : antiAliasing == AntiAliasing::Samples4 ? 2
+                                                                  : 1;
+  impl->target = HeadlessTarget::Create(width, height, ColorFormat::Rgba8,
+                                        antiAliasing == AntiAliasing::Edges, impl->samplesPerSide);
   if (impl->target) impl->renderer = Renderer::Create();
   if (!impl->renderer) {
     return Status::Failure("no headless OpenGL 3.3 context on this machine (see the log above)");
