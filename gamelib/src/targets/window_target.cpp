@@ -17,6 +17,15 @@ std::string GlString(GLenum name) {
   return text != nullptr ? reinterpret_cast<const char*>(text) : "(unknown)";
 }
 
+// Mesa's CPU rasterisers and the like: the picture is drawn by the driver's threads.
+bool SoftwareRenderer() {
+  const std::string renderer = GlString(GL_RENDERER);
+  for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+    if (renderer.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 PixelRect LetterboxRect(int sourceWidth, int sourceHeight, int destWidth, int destHeight) {
@@ -42,6 +51,7 @@ void WindowTarget::Start(int screenWidth, int screenHeight, bool windowHasDepthA
 #ifndef NDEBUG
   debugOutput_ = GlDebugOutput::Start();
 #endif
+  finishBeforeSwap_ = SoftwareRenderer();
   screenWidth_ = screenWidth;
   screenHeight_ = screenHeight;
   windowHasDepthAndStencil_ = windowHasDepthAndStencil;
@@ -146,8 +156,9 @@ void WindowTarget::ShowIn(int drawableWidth, int drawableHeight) const {
                         dest.y + dest.height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     }
   }
-  // Finish drawing first, so that the time the swap takes is the driver's wait alone.
-  glFinish();
+  // A software renderer finishes drawing first, so that the time the swap takes is the driver's
+  // wait alone; a GPU goes on drawing while the next frame is prepared.
+  if (finishBeforeSwap_) glFinish();
 }
 
 }  // namespace gamelib
