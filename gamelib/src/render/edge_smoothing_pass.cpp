@@ -1,5 +1,7 @@
 #include "render/edge_smoothing_pass.h"
 
+#include <initializer_list>
+
 #include "core/log.h"
 #include "render/gl_program.h"
 #include "render/image_texture.h"
@@ -9,84 +11,72 @@ namespace gamelib {
 
 namespace {
 
-// Whether the depth breaks between pixels a and b (neighbours, along an axis or a diagonal).
-// Window depth is linear across the screen on a flat surface, so the step from a to b is
-// compared with the slopes on either side of it, from the pixels before a and after b: it breaks
-// where it differs from both (the pair beside a break has one slope like its step).
-const char* const kDepthBreakGlsl = R"(
+// Per pixel, 1 where the depth breaks between it and a neighbour: red, the one to the right;
+// green, above; blue, above and right; alpha, above and left. Window depth is linear across the
+// screen on a flat surface, so the step from one pixel to the next is compared with the slopes
+// on either side of it: it breaks where it differs from both (the pair beside a break has one
+// slope like its step).
+const char* const kFindEdgesFragment = R"(
 uniform sampler2D uDepth;
+out vec4 outEdges;
 // Steps further than this from the slopes beside them, in window depth (about 30 steps of a
 // 24-bit depth buffer), beyond the share kBend of the slopes themselves, are edges.
 const float kFloor = 2.0e-6;
 const float kBend = 0.25;
-float DepthAt(ivec2 p) {
-  return texelFetch(uDepth, clamp(p, ivec2(0), textureSize(uDepth, 0) - 1), 0).r;
-}
-bool DepthBreaks(ivec2 a, ivec2 b) {
-  float before = DepthAt(a - (b - a));
-  float dA = DepthAt(a);
-  float dB = DepthAt(b);
-  float after = DepthAt(b + (b - a));
-  float slopeA = dA - before;
-  float slopeB = after - dB;
-  float step = dB - dA;
+ivec2 gLast;
+float DepthAt(ivec2 p) { return texelFetch(uDepth, clamp(p, ivec2(0), gLast), 0).r; }
+float Breaks(float here, ivec2 p, ivec2 d) {
+  float before = DepthAt(p - d);
+  float next = DepthAt(p + d);
+  float after = DepthAt(p + 2 * d);
+  float slopeA = here - before;
+  float slopeB = after - next;
+  float step = next - here;
   return min(abs(step - slopeA), abs(step - slopeB)) >
-         kBend * (abs(slopeA) + abs(slopeB)) + kFloor;
+         kBend * (abs(slopeA) + abs(slopeB)) + kFloor ? 1.0 : 0.0;
 }
-)";
-
-// Per pixel: red 1 where the depth breaks between it and its right neighbour, green 1 where it
-// breaks between it and the one above.
-const char* const kFindEdgesFragment = R"(
-out vec4 outEdges;
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
-  bool right = DepthBreaks(p, p + ivec2(1, 0));
-  bool up = DepthBreaks(p, p + ivec2(0, 1));
-  outEdges = vec4(right ? 1.0 : 0.0, up ? 1.0 : 0.0, 0.0, 0.0);
+  gLast = textureSize(uDepth, 0) - 1;
+  float here = DepthAt(p);
+  outEdges = vec4(Breaks(here, p, ivec2(1, 0)), Breaks(here, p, ivec2(0, 1)),
+                  Breaks(here, p, ivec2(1, 1)), Breaks(here, p, ivec2(-1, 1)));
 }
 )";
 
-// A pixel beside an edge takes from its neighbour across it the share of its area that the
-// edge's line gives the neighbour. The line of a run of edge pixels is found by following the
-// run both ways (up to kReach pixels) to its ends: where the boundary turns into this pixel's
-// line (the pixel beyond the end is of the neighbour's side) the line starts half a pixel into
-// this one; where it turns into the neighbour's line it ends half a pixel into the neighbour; it
-// crosses the edge in the middle of a run between the two (or of one turning in at both ends)
-// and at the far end of one that turns at one end alone. Sides are told apart by depth, so that
-// a line one pixel thick between two other surfaces has each of its edges smoothed as one.
-const char* const kBlendFragment = R"(
-uniform sampler2D uPicture;
+// For each edge found, the line it belongs to and how far that line reaches into the pixels on
+// either side. The line of a run of edges is found by following the run both ways (up to
+// kReach pixels) to its ends: where the boundary turns into one side's line (the pixel beyond
+// the end is of the other side) the line starts half a pixel into that side; where it turns
+// into the other side's line it ends half a pixel into that one; it crosses the edge in the
+// middle of a run between the two (or of one turning in at both ends) and at the far end of one
+// that turns at one end alone. Sides are told apart by depth, so that a line one pixel thick
+// between two other surfaces has each of its edges smoothed as one.
+// Per pixel q, for the edge above it: red, the share of q the line gives the pixel above; green,
+// the share of the pixel above it gives q; for the edge to its right: blue and alpha likewise.
+// Second output: the runs' lengths / 64 (red above, green right).
+const char* const kEdgeRunsFragment = R"(
 uniform sampler2D uEdges;
-out vec4 outColor;
+layout(location = 0) out vec4 outShares;
+layout(location = 1) out vec4 outRuns;
 const int kReach = 16;
 ivec2 gLast;
-// Whether the depth breaks between q and q + n, n one pixel along an axis.
-bool Crosses(ivec2 q, ivec2 n) {
-  ivec2 low = min(q, q + n);
-  if (any(lessThan(low, ivec2(0))) || any(greaterThan(max(q, q + n), gLast))) return false;
-  vec2 edges = texelFetch(uEdges, low, 0).rg;
-  return (n.x != 0 ? edges.r : edges.g) > 0.5;
+// Whether the depth breaks between a and b, neighbours along an axis or a diagonal.
+bool Breaks(ivec2 a, ivec2 b) {
+  ivec2 d = b - a;
+  if (d.y < 0 || (d.y == 0 && d.x < 0)) {
+    a = b;
+    d = -d;
+  }
+  if (any(lessThan(min(a, a + d), ivec2(0))) || any(greaterThan(max(a, a + d), gLast))) {
+    return false;
+  }
+  vec4 edges = texelFetch(uEdges, a, 0);
+  return (d.y == 0 ? edges.r : d.x == 0 ? edges.g : d.x > 0 ? edges.b : edges.a) > 0.5;
 }
-// At the end of a run whose last pixel on this side is q (the other side toward q + n, the run
-// along t): whether the boundary turns into this side's line, the pixel beyond q on it being of
-// the other side.
-bool TurnsIn(ivec2 q, ivec2 n, ivec2 t) {
-  return Crosses(q, t) && !DepthBreaks(q + t, q + n);
-}
-// The share of pixel p on the other side of its edge toward p + n, and the length of the edge's
-// run; t runs along the edge.
-vec2 Intrusion(ivec2 p, ivec2 n, ivec2 t) {
-  int ahead = 1;
-  while (ahead <= kReach && Crosses(p + ahead * t, n)) ++ahead;
-  int behind = 1;
-  while (behind <= kReach && Crosses(p - behind * t, n)) ++behind;
-  ivec2 lastAhead = p + (ahead - 1) * t;
-  ivec2 lastBehind = p - (behind - 1) * t;
-  bool inAhead = ahead <= kReach && TurnsIn(lastAhead, n, t);
-  bool awayAhead = ahead <= kReach && TurnsIn(lastAhead + n, -n, t);
-  bool inBehind = behind <= kReach && TurnsIn(lastBehind, n, -t);
-  bool awayBehind = behind <= kReach && TurnsIn(lastBehind + n, -n, -t);
+// The share of a pixel of a run `ahead` - 1 pixels from its end ahead and `behind` - 1 from its
+// end behind, given where the boundary turns into this pixel's line (in) and into the other's.
+float Share(bool inAhead, bool awayAhead, bool inBehind, bool awayBehind, int ahead, int behind) {
   float run = float(ahead + behind - 1);
   float crossing;  // from the end the line starts at, where it crosses the edge
   float d;         // from that end, where this pixel starts
@@ -100,51 +90,102 @@ vec2 Intrusion(ivec2 p, ivec2 n, ivec2 t) {
     crossing = awayAhead ? 0.5 * run : run;
     d = float(behind - 1);
   } else {
-    return vec2(0.0, run);
+    return 0.0;
   }
   // The area of [d, d + 1] under the line 0.5 - 0.5 s / crossing.
-  float share = 0.0;
-  if (d + 1.0 <= crossing) share = 0.5 - 0.5 * (d + 0.5) / crossing;
-  else if (d < crossing) share = (crossing - d) * (crossing - d) / (4.0 * crossing);
-  return vec2(share, run);
+  if (d + 1.0 <= crossing) return 0.5 - 0.5 * (d + 0.5) / crossing;
+  if (d < crossing) return (crossing - d) * (crossing - d) / (4.0 * crossing);
+  return 0.0;
+}
+// Whether the edge in `channel` (0: to the right, 1: above) of pixel q is there; past the
+// picture's sides, as at the side.
+bool EdgeAt(ivec2 q, int channel) {
+  return texelFetch(uEdges, clamp(q, ivec2(0), gLast), 0)[channel] > 0.5;
+}
+// The edge between q and q + n, t along it: the shares of q and of q + n, and the run's length.
+vec3 Run(ivec2 q, ivec2 n, ivec2 t) {
+  int channel = n.x != 0 ? 0 : 1;
+  int ahead = 1;
+  while (ahead <= kReach && EdgeAt(q + ahead * t, channel)) ++ahead;
+  int behind = 1;
+  while (behind <= kReach && EdgeAt(q - behind * t, channel)) ++behind;
+  ivec2 a = q + (ahead - 1) * t;
+  ivec2 b = q - (behind - 1) * t;
+  bool aheadEnds = ahead <= kReach;
+  bool behindEnds = behind <= kReach;
+  bool nearAhead = aheadEnds && Breaks(a, a + t) && !Breaks(a + t, a + n);
+  bool farAhead = aheadEnds && Breaks(a + n, a + n + t) && !Breaks(a + n + t, a);
+  bool nearBehind = behindEnds && Breaks(b, b - t) && !Breaks(b - t, b + n);
+  bool farBehind = behindEnds && Breaks(b + n, b + n - t) && !Breaks(b + n - t, b);
+  return vec3(Share(nearAhead, farAhead, nearBehind, farBehind, ahead, behind),
+              Share(farAhead, nearAhead, farBehind, nearBehind, ahead, behind),
+              float(ahead + behind - 1));
 }
 void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  gLast = textureSize(uPicture, 0) - 1;
-  vec4 centre = texelFetch(uPicture, p, 0);
-  // Shares taken across the vertical edges (from left and right) and across the horizontal ones;
-  // where a pixel has both, the steps of a line running along the other axis are the shorter
-  // runs, and only the longer runs' shares are taken.
-  const ivec2 kAcross[4] = ivec2[4](ivec2(1, 0), ivec2(-1, 0), ivec2(0, 1), ivec2(0, -1));
-  vec2 share[4];
-  vec2 longest = vec2(0.0);  // per axis
-  for (int i = 0; i < 4; ++i) {
-    ivec2 n = kAcross[i];
-    share[i] = Crosses(p, n) ? Intrusion(p, n, n.yx * n.yx) : vec2(0.0);
-    longest[i / 2] = max(longest[i / 2], share[i].y);
-  }
-  float kept = 1.0;
-  vec3 taken = vec3(0.0);
-  for (int i = 0; i < 4; ++i) {
-    if (share[i].x == 0.0 || longest[i / 2] < longest[1 - i / 2]) continue;
-    kept -= share[i].x;
-    taken += share[i].x * texelFetch(uPicture, p + kAcross[i], 0).rgb;
-  }
-  outColor = vec4(kept * centre.rgb + taken, centre.a);
+  ivec2 q = ivec2(gl_FragCoord.xy);
+  gLast = textureSize(uEdges, 0) - 1;
+  vec4 edges = texelFetch(uEdges, q, 0);
+  vec3 up = edges.g > 0.5 ? Run(q, ivec2(0, 1), ivec2(1, 0)) : vec3(0.0);
+  vec3 right = edges.r > 0.5 ? Run(q, ivec2(1, 0), ivec2(0, 1)) : vec3(0.0);
+  outShares = vec4(up.xy, right.xy);
+  outRuns = vec4(up.z, right.z, 0.0, 0.0) / 64.0;
 }
 )";
 
-enum SmoothingUnit : GLint { kDepthUnit = 0, kPictureUnit = 1, kEdgesUnit = 2 };
+// Each pixel takes from its neighbours across its edges their shares of it. Where a pixel has
+// edges along both axes, the steps of a line running along one axis are the shorter runs, and
+// only the longer runs' shares count.
+const char* const kBlendFragment = R"(
+uniform sampler2D uPicture;
+uniform sampler2D uShares;
+uniform sampler2D uRuns;
+out vec4 outColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec4 centre = texelFetch(uPicture, p, 0);
+  ivec2 belowP = ivec2(p.x, max(p.y - 1, 0));
+  ivec2 leftP = ivec2(max(p.x - 1, 0), p.y);
+  vec4 here = texelFetch(uShares, p, 0);
+  vec4 below = p.y > 0 ? texelFetch(uShares, belowP, 0) : vec4(0.0);
+  vec4 left = p.x > 0 ? texelFetch(uShares, leftP, 0) : vec4(0.0);
+  // From the right, the left, above and below.
+  vec4 shares = vec4(here.b, left.a, here.r, below.g);
+  if (shares == vec4(0.0)) {
+    outColor = centre;
+    return;
+  }
+  vec4 runsHere = texelFetch(uRuns, p, 0);
+  float across = max(runsHere.g, p.x > 0 ? texelFetch(uRuns, leftP, 0).g : 0.0);
+  float along = max(runsHere.r, p.y > 0 ? texelFetch(uRuns, belowP, 0).r : 0.0);
+  shares *= vec4(vec2(across >= along ? 1.0 : 0.0), vec2(along >= across ? 1.0 : 0.0));
+  vec3 taken = vec3(0.0);
+  if (shares.x > 0.0) taken += shares.x * texelFetch(uPicture, p + ivec2(1, 0), 0).rgb;
+  if (shares.y > 0.0) taken += shares.y * texelFetch(uPicture, leftP, 0).rgb;
+  if (shares.z > 0.0) taken += shares.z * texelFetch(uPicture, p + ivec2(0, 1), 0).rgb;
+  if (shares.w > 0.0) taken += shares.w * texelFetch(uPicture, belowP, 0).rgb;
+  outColor = vec4((1.0 - dot(shares, vec4(1.0))) * centre.rgb + taken, centre.a);
+}
+)";
 
-// A full-screen program after the depth-break piece, its samplers on their units.
+enum SmoothingUnit : GLint {
+  kDepthUnit = 0,
+  kPictureUnit = 1,
+  kEdgesUnit = 2,
+  kSharesUnit = 3,
+  kRunsUnit = 4
+};
+
+// A full-screen program, its samplers on their units.
 GlProgram FullScreenProgram(const char* name, const char* fragment) {
-  GlProgram program(BuildProgram(name, {kGlslVersion, kFullScreenVertex},
-                                 {kGlslVersion, kDepthBreakGlsl, fragment}));
+  GlProgram program(
+      BuildProgram(name, {kGlslVersion, kFullScreenVertex}, {kGlslVersion, fragment}));
   if (!program) return program;
   glUseProgram(program.get());
   glUniform1i(glGetUniformLocation(program.get(), "uDepth"), kDepthUnit);
   glUniform1i(glGetUniformLocation(program.get(), "uPicture"), kPictureUnit);
   glUniform1i(glGetUniformLocation(program.get(), "uEdges"), kEdgesUnit);
+  glUniform1i(glGetUniformLocation(program.get(), "uShares"), kSharesUnit);
+  glUniform1i(glGetUniformLocation(program.get(), "uRuns"), kRunsUnit);
   glUseProgram(0);
   return program;
 }
@@ -164,24 +205,41 @@ void DrawFullScreen(GLuint program, GLuint vertexArray) {
   glUseProgram(0);
 }
 
+// A framebuffer drawing into `images` in order; false (logged) when incomplete.
+bool AttachImages(GLuint framebuffer, std::initializer_list<GLuint> images) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  GLenum outputs[2] = {GL_NONE, GL_NONE};
+  GLenum attachment = GL_COLOR_ATTACHMENT0;
+  for (GLuint image : images) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, image, 0);
+    outputs[attachment - GL_COLOR_ATTACHMENT0] = attachment;
+    ++attachment;
+  }
+  glDrawBuffers(static_cast<GLsizei>(images.size()), outputs);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) LogLine("Edge smoothing has no complete framebuffer for its images");
+  return complete;
+}
+
 }  // namespace
 
 std::unique_ptr<EdgeSmoothing> EdgeSmoothing::Create(int width, int height) {
   std::unique_ptr<EdgeSmoothing> smoothing(new EdgeSmoothing());
   smoothing->findEdges_ = FullScreenProgram("edge finding", kFindEdgesFragment);
+  smoothing->followRuns_ = FullScreenProgram("edge runs", kEdgeRunsFragment);
   smoothing->blend_ = FullScreenProgram("edge blending", kBlendFragment);
-  if (!smoothing->findEdges_ || !smoothing->blend_) return nullptr;
+  if (!smoothing->findEdges_ || !smoothing->followRuns_ || !smoothing->blend_) return nullptr;
   smoothing->vertexArray_ = GlVertexArray::Make();
-  smoothing->edges_ = MakeImageTexture(GL_RG8, GL_RG, GL_UNSIGNED_BYTE, width, height);
-  smoothing->edgesFramebuffer_ = GlFramebuffer::Make();
-  glBindFramebuffer(GL_FRAMEBUFFER, smoothing->edgesFramebuffer_.get());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                         smoothing->edges_.get(), 0);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (GlTexture* image : {&smoothing->edges_, &smoothing->shares_, &smoothing->runs_}) {
+    *image = MakeImageTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
+  }
   glBindTexture(GL_TEXTURE_2D, 0);
-  if (!complete) {
-    LogLine("Edge smoothing has no complete framebuffer for its edges");
+  smoothing->edgesFramebuffer_ = GlFramebuffer::Make();
+  smoothing->runsFramebuffer_ = GlFramebuffer::Make();
+  if (!AttachImages(smoothing->edgesFramebuffer_.get(), {smoothing->edges_.get()}) ||
+      !AttachImages(smoothing->runsFramebuffer_.get(),
+                    {smoothing->shares_.get(), smoothing->runs_.get()})) {
     return nullptr;
   }
   smoothing->width_ = width;
@@ -195,11 +253,18 @@ void EdgeSmoothing::Apply(unsigned picture, unsigned depth, unsigned framebuffer
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, edgesFramebuffer_.get());
   DrawFullScreen(findEdges_.get(), vertexArray_.get());
 
-  BindImage(kPictureUnit, picture);
   BindImage(kEdgesUnit, edges_.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, runsFramebuffer_.get());
+  DrawFullScreen(followRuns_.get(), vertexArray_.get());
+
+  BindImage(kPictureUnit, picture);
+  BindImage(kSharesUnit, shares_.get());
+  BindImage(kRunsUnit, runs_.get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
   DrawFullScreen(blend_.get(), vertexArray_.get());
-  for (GLint unit : {kEdgesUnit, kPictureUnit, kDepthUnit}) BindImage(unit, 0);
+  for (GLint unit : {kRunsUnit, kSharesUnit, kEdgesUnit, kPictureUnit, kDepthUnit}) {
+    BindImage(unit, 0);
+  }
 }
 
 }  // namespace gamelib

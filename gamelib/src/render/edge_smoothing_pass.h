@@ -1,11 +1,11 @@
-// EdgeSmoothing: anti-aliasing of the edges of geometry alone, as two passes over the finished
+// EdgeSmoothing: anti-aliasing of the edges of geometry alone, as three passes over the finished
 // picture. The first finds where the picture's depth breaks (a silhouette, an outline, a surface
 // in front of another, a sharp crease): a depth that a straight continuation of its neighbours
 // does not predict. The second reconstructs each stair-stepped run of such edges as the straight
-// line through the middles of its steps and blends each pixel along the run with its neighbour
-// across the edge by the share of the pixel that line gives the neighbour. What a texture or the
-// shading draws within a surface is left exactly as drawn, since the depth of a surface continues
-// smoothly. It draws in the default GL state (render/gl_state.h), the one between frames.
+// line through the middles of its steps, and the third blends each pixel along the run with its
+// neighbour across the edge by the share of the pixel that line gives the neighbour. What a texture
+// or the shading draws within a surface is left exactly as drawn, since the depth of a surface
+// continues smoothly. It draws in the default GL state (render/gl_state.h), the one between frames.
 //
 //   auto smoothing = EdgeSmoothing::Create(width, height);
 //   smoothing->Apply(colourTexture, depthTexture, framebuffer);   // after the frame is drawn
@@ -34,10 +34,14 @@ class EdgeSmoothing {
   EdgeSmoothing() = default;
 
   GlProgram findEdges_;
+  GlProgram followRuns_;
   GlProgram blend_;
   GlVertexArray vertexArray_;
-  GlTexture edges_;
+  GlTexture edges_;   // where the depth breaks
+  GlTexture shares_;  // what each edge's line gives the pixels on either side
+  GlTexture runs_;    // the lengths of the edges' runs
   GlFramebuffer edgesFramebuffer_;
+  GlFramebuffer runsFramebuffer_;
   int width_ = 0;
   int height_ = 0;
 };
