@@ -11,11 +11,12 @@ namespace gamelib {
 
 namespace {
 
-// Per pixel, 1 where the depth breaks between it and a neighbour: red, the one to the right;
-// green, above; blue, above and right; alpha, above and left. Window depth is linear across the
-// screen on a flat surface, so the step from one pixel to the next is compared with the slopes
-// on either side of it: it breaks where it differs from both (the pair beside a break has one
-// slope like its step).
+// Per pixel p, 1 where the depth breaks: red, between p and its right neighbour; green, p and
+// the one above; blue, p and the one above and right; alpha, the right neighbour and the one
+// above (the two diagonals of the square of four pixels p is the lower left of). Window depth is
+// linear across the screen on a flat surface, so the step from one pixel to the next is
+// compared with the slopes on either side of it: it breaks where it differs from both (the pair
+// beside a break has one slope like its step).
 const char* const kFindEdgesFragment = R"(
 uniform sampler2D uDepth;
 out vec4 outEdges;
@@ -25,13 +26,11 @@ const float kFloor = 2.0e-6;
 const float kBend = 0.25;
 ivec2 gLast;
 float DepthAt(ivec2 p) { return texelFetch(uDepth, clamp(p, ivec2(0), gLast), 0).r; }
-float Breaks(float here, ivec2 p, ivec2 d) {
-  float before = DepthAt(p - d);
-  float next = DepthAt(p + d);
-  float after = DepthAt(p + 2 * d);
-  float slopeA = here - before;
-  float slopeB = after - next;
-  float step = next - here;
+// 1 where the depth breaks between a and b, in a line before, a, b, after.
+float Breaks(float before, float a, float b, float after) {
+  float slopeA = a - before;
+  float slopeB = after - b;
+  float step = b - a;
   return min(abs(step - slopeA), abs(step - slopeB)) >
          kBend * (abs(slopeA) + abs(slopeB)) + kFloor ? 1.0 : 0.0;
 }
@@ -39,8 +38,13 @@ void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
   gLast = textureSize(uDepth, 0) - 1;
   float here = DepthAt(p);
-  outEdges = vec4(Breaks(here, p, ivec2(1, 0)), Breaks(here, p, ivec2(0, 1)),
-                  Breaks(here, p, ivec2(1, 1)), Breaks(here, p, ivec2(-1, 1)));
+  float right = DepthAt(p + ivec2(1, 0));
+  float up = DepthAt(p + ivec2(0, 1));
+  outEdges = vec4(
+      Breaks(DepthAt(p - ivec2(1, 0)), here, right, DepthAt(p + ivec2(2, 0))),
+      Breaks(DepthAt(p - ivec2(0, 1)), here, up, DepthAt(p + ivec2(0, 2))),
+      Breaks(DepthAt(p - ivec2(1, 1)), here, DepthAt(p + ivec2(1, 1)), DepthAt(p + ivec2(2, 2))),
+      Breaks(DepthAt(p + ivec2(2, -1)), right, up, DepthAt(p + ivec2(-1, 2))));
 }
 )";
 
@@ -61,18 +65,10 @@ layout(location = 0) out vec4 outShares;
 layout(location = 1) out vec4 outRuns;
 const int kReach = 16;
 ivec2 gLast;
-// Whether the depth breaks between a and b, neighbours along an axis or a diagonal.
-bool Breaks(ivec2 a, ivec2 b) {
-  ivec2 d = b - a;
-  if (d.y < 0 || (d.y == 0 && d.x < 0)) {
-    a = b;
-    d = -d;
-  }
-  if (any(lessThan(min(a, a + d), ivec2(0))) || any(greaterThan(max(a, a + d), gLast))) {
-    return false;
-  }
-  vec4 edges = texelFetch(uEdges, a, 0);
-  return (d.y == 0 ? edges.r : d.x == 0 ? edges.g : d.x > 0 ? edges.b : edges.a) > 0.5;
+// The edges of pixel q (as found), none past the picture's sides.
+vec4 EdgesAt(ivec2 q) {
+  if (any(lessThan(q, ivec2(0))) || any(greaterThan(q, gLast))) return vec4(0.0);
+  return texelFetch(uEdges, q, 0);
 }
 // The share of a pixel of a run `ahead` - 1 pixels from its end ahead and `behind` - 1 from its
 // end behind, given where the boundary turns into this pixel's line (in) and into the other's.
@@ -102,23 +98,34 @@ float Share(bool inAhead, bool awayAhead, bool inBehind, bool awayBehind, int ah
 bool EdgeAt(ivec2 q, int channel) {
   return texelFetch(uEdges, clamp(q, ivec2(0), gLast), 0)[channel] > 0.5;
 }
+// At the end of a run whose last pixels are a (on this side) and a + n, the run along t: whether
+// the boundary turns into this side's line (x: the pixel beyond a is of the other side) and into
+// the other side's (y). `channel` holds the edges along t; the square of four pixels past the
+// end holds the diagonals.
+bvec2 EndTurns(ivec2 a, ivec2 n, ivec2 t, int channel) {
+  bool forward = t.x + t.y > 0;
+  ivec2 corner = forward ? a : a + t;
+  vec4 near = EdgesAt(corner);
+  vec4 far = EdgesAt(corner + n);
+  // Forward, the pixel beyond a against a + n is the square's falling diagonal (alpha), the one
+  // beyond a + n against a its rising one (blue); backward the other way about.
+  float beyondNear = forward ? near.a : near.b;
+  float beyondFar = forward ? near.b : near.a;
+  return bvec2(near[channel] > 0.5 && beyondNear < 0.5, far[channel] > 0.5 && beyondFar < 0.5);
+}
 // The edge between q and q + n, t along it: the shares of q and of q + n, and the run's length.
 vec3 Run(ivec2 q, ivec2 n, ivec2 t) {
-  int channel = n.x != 0 ? 0 : 1;
+  int along = n.x != 0 ? 1 : 0;  // the channel of the edges along t
+  int channel = 1 - along;       // ... and of this run's
   int ahead = 1;
   while (ahead <= kReach && EdgeAt(q + ahead * t, channel)) ++ahead;
   int behind = 1;
   while (behind <= kReach && EdgeAt(q - behind * t, channel)) ++behind;
-  ivec2 a = q + (ahead - 1) * t;
-  ivec2 b = q - (behind - 1) * t;
-  bool aheadEnds = ahead <= kReach;
-  bool behindEnds = behind <= kReach;
-  bool nearAhead = aheadEnds && Breaks(a, a + t) && !Breaks(a + t, a + n);
-  bool farAhead = aheadEnds && Breaks(a + n, a + n + t) && !Breaks(a + n + t, a);
-  bool nearBehind = behindEnds && Breaks(b, b - t) && !Breaks(b - t, b + n);
-  bool farBehind = behindEnds && Breaks(b + n, b + n - t) && !Breaks(b + n - t, b);
-  return vec3(Share(nearAhead, farAhead, nearBehind, farBehind, ahead, behind),
-              Share(farAhead, nearAhead, farBehind, nearBehind, ahead, behind),
+  bvec2 endAhead = ahead <= kReach ? EndTurns(q + (ahead - 1) * t, n, t, along) : bvec2(false);
+  bvec2 endBehind =
+      behind <= kReach ? EndTurns(q - (behind - 1) * t, n, -t, along) : bvec2(false);
+  return vec3(Share(endAhead.x, endAhead.y, endBehind.x, endBehind.y, ahead, behind),
+              Share(endAhead.y, endAhead.x, endBehind.y, endBehind.x, ahead, behind),
               float(ahead + behind - 1));
 }
 void main() {
