@@ -8,10 +8,10 @@
 
 #include "assets/file_bytes.h"
 #include "assets/model_loader.h"
-#include "assets/reference_png_decoder.h"
-#include "assets/texture_decode.h"
-#include "assets/texture_mips.h"
 #include "core/log.h"
+#include "images/reference_png_decoder.h"
+#include "images/texture_decode.h"
+#include "images/texture_mips.h"
 
 namespace {
 

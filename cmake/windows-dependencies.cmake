@@ -15,6 +15,19 @@ pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 target_link_libraries(PkgConfig::PNG INTERFACE PkgConfig::ZLIB)
-# Programs run from a folder holding their DLLs, with the C and C++ run times linked in.
-add_link_options(-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread
-                 -Wl,--no-whole-archive,-Bdynamic)
+# Programs run from a folder holding their DLLs, with the C and C++ run times linked in. The
+# threads library goes in whole, so that nothing later asks for its DLL, but without its version
+# resource: a program carries its own (gamelib/windows-resources).
+enable_language(RC)
+set(winpthread_archive ${CMAKE_BINARY_DIR}/winpthread/libwinpthread.a)
+find_library(GAMELIB_WINPTHREAD_ARCHIVE NAMES libwinpthread.a REQUIRED)
+if(NOT EXISTS ${winpthread_archive} OR ${GAMELIB_WINPTHREAD_ARCHIVE} IS_NEWER_THAN
+   ${winpthread_archive})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/winpthread)
+  file(COPY_FILE ${GAMELIB_WINPTHREAD_ARCHIVE} ${winpthread_archive}.new)
+  execute_process(COMMAND ${CMAKE_AR} d ${winpthread_archive}.new version.o
+                  COMMAND_ERROR_IS_FATAL ANY)
+  file(RENAME ${winpthread_archive}.new ${winpthread_archive})
+endif()
+add_link_options(-static-libgcc -static-libstdc++ -Wl,--whole-archive ${winpthread_archive}
+                 -Wl,--no-whole-archive)

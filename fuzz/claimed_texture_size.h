@@ -11,9 +11,9 @@
 #include <optional>
 #include <span>
 
-#include "assets/dds_decode.h"
-#include "assets/jpeg_check.h"
-#include "assets/stb_input_checks.h"
+#include "images/dds_decode.h"
+#include "images/jpeg_check.h"
+#include "images/stb_input_checks.h"
 
 #define STBI_NO_STDIO
 #include <stb_image.h>

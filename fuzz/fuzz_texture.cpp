@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "assets/texture_decode.h"
 #include "claimed_texture_size.h"
+#include "images/texture_decode.h"
 
 namespace {
 

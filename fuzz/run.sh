@@ -8,7 +8,7 @@ set -euo pipefail
 build="${1:?usage: fuzz/run.sh <build dir> <seconds per target>}"
 seconds="${2:?usage: fuzz/run.sh <build dir> <seconds per target>}"
 bin="$build/fuzz"
-for program in fuzz_pmd fuzz_pmx fuzz_vmd fuzz_texture fuzz_pose fuzz_seeds; do
+for program in fuzz_pmd fuzz_pmx fuzz_vmd fuzz_texture fuzz_pose fuzz_physics fuzz_seeds; do
   if [ ! -x "$bin/$program" ]; then
     echo "fuzz/run.sh: $bin/$program is missing; build the fuzz targets first" >&2
     exit 2
@@ -31,14 +31,14 @@ seed_real() {
 }
 
 failed=0
-for target in pmd pmx vmd texture pose; do
+for target in pmd pmx vmd texture pose physics; do
   corpus="$work/corpus_$target"
   mkdir -p "$corpus" "$work/crashes_$target"
   case "$target" in
     pmd) cp "$work/seeds/pmd/"* "$corpus"; seed_real "$corpus" -iname '*.pmd' ;;
     pmx) cp "$work/seeds/pmx/"* "$corpus"; seed_real "$corpus" -iname '*.pmx' ;;
     vmd) cp "$work/seeds/vmd/"* "$corpus"; seed_real "$corpus" -iname '*.vmd' ;;
-    pose)
+    pose | physics)
       cp "$work/seeds/pmd/"* "$work/seeds/pmx/"* "$corpus"
       seed_real "$corpus" -iname '*.pmd' -o -iname '*.pmx'
       ;;

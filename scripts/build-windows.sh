@@ -41,8 +41,9 @@ if [ ! -f "$prefix/.complete" ]; then
 fi
 
 # The build lists each test program's tests by running it under Wine: quietly, and on a Wine
-# prefix made beforehand, without the .NET and HTML engine installers.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# prefix made beforehand, without the .NET and HTML engine installers. The prefix is this build's
+# own (scripts/windows/wine-prefix.sh).
+source scripts/windows/wine-prefix.sh
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
 
 # A build configured against other dependencies holds their paths in its cache: it starts anew.

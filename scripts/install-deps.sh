@@ -6,16 +6,17 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libglm-dev libbullet-dev libstb-dev libturbojpeg0-dev libpng-dev libdeflate-dev
+  libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool x11-utils
-  ffmpeg
+  ffmpeg slurm-wlm munge
 )
 
 # "windows": also what scripts/build-windows.sh and the tests under Wine need.
 if [ "${1:-}" = windows ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    nasm meson dpkg-dev wine wine64
+    nasm meson dpkg-dev wine wine64 zip openbox
   )
 fi
 

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 cmake -S . -B build -G Ninja
-cmake --build build --target viewer demo-scene render-scene
+cmake --build build --target viewer player demo-scene render-scene
 
 scene=demo-scene
 if [ ! -f "$scene/那珂ver1.01/那珂ver1.0.1.pmd" ] ||

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds for Windows (scripts/build-windows.sh) and runs the tests under Wine: every unit
-# test program on a private X server, then the viewer's end-to-end tests that apply under Wine,
+# test program on a private X server, then player.exe's start and close (scripts/windows/
+# player-smoke.sh) and the viewer's end-to-end tests that apply under Wine,
 # pointed at the built viewer.exe (they need the Linux build's test_viewer_e2e, which
 # scripts/test.sh makes). Real models come from $GAMELIB_MODELS as for the Linux tests.
 set -euo pipefail
@@ -8,7 +9,7 @@ cd "$(dirname "$0")/.."
 root="$(pwd)"
 bash scripts/build-windows.sh
 
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source scripts/windows/wine-prefix.sh
 # A UTF-8 Unix locale lets Wine store any file name, while Windows gets a code page without
 # Japanese (1252): the Japanese path tests need just that.
 export LC_ALL=C.UTF-8
@@ -20,17 +21,18 @@ export GAMELIB_MODELS="${GAMELIB_MODELS:-}"
 
 echo "Unit tests under Wine:"
 # One Wine server for the whole run (it ends 30 s after its last program) rather than one started
-# and stopped around each program; each Wine program holds several X connections, hence the
-# higher client limit.
+# and stopped around each program.
 /usr/lib/wine/wineserver -p30 || true  # already running: that one serves
-# A test program that passed can still be reported failed when Wine's loader trips over its own
-# assertion while the process exits (ld.so: "dl-fini.c: ... _dl_fini: Assertion"); one rerun.
-xvfb-run -a -s "-screen 0 1280x1024x24 -maxclients 1024" \
-  ctest --test-dir build-windows -j "$(nproc)" --output-on-failure --repeat until-pass:2
+bash scripts/windows/ctest-under-wine.sh build-windows
 
 # The unit tests' Wine programs may still be ending, and Wine's desktop belonged to their X server,
 # now gone: a viewer.exe started into that could see no display or a default-sized one. The
 # end-to-end checks start on a Wine server of their own.
+/usr/lib/wine/wineserver -k || true
+/usr/lib/wine/wineserver -w || true
+
+echo "player.exe under Wine:"
+bash scripts/windows/player-smoke.sh "$root/build-windows/dist/player.exe"
 /usr/lib/wine/wineserver -k || true
 /usr/lib/wine/wineserver -w || true
 
@@ -39,8 +41,8 @@ if [ ! -x "$e2e" ]; then
   echo "viewer.exe end-to-end tests skipped: $e2e is not built (run scripts/test.sh first)"
   exit 0
 fi
-# Keys and focus changes sent with xdotool do not reach Wine's windows on a bare X server, so the
-# tests that press keys or move the focus stay Linux-only.
+# Keys reach Wine's windows, and the focus moves between them, only through a window manager.
 echo "viewer.exe end-to-end tests under Wine:"
+GAMELIB_E2E_WINDOW_MANAGER=openbox \
 GAMELIB_VIEWER_COMMAND="env SDL_VIDEODRIVER=windows $wine64 $root/build-windows/dist/viewer.exe" \
-  "$e2e" --gtest_filter='ViewerInARealWindow.OpensA640By480*:ViewerInARealWindow.ShowsTheCharacter*:ViewerInARealWindow.ASecondCopy*:*ViewerWindowClosed.*/CloseBox'
+  "$e2e"

@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# The library's layering: no folder includes one above it, programs reach public headers only.
+bash scripts/include-graph.sh >/dev/null
 
 if [ -z "${GAMELIB_MODELS:-}" ] && [ -d ../shared/models ]; then
   GAMELIB_MODELS="$(cd ../shared/models && pwd)"
@@ -16,7 +18,7 @@ if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DGAMELIB_BUILD_TESTS=OFF -DGAMELIB_BUILD_BENCH=OFF -DGAMELIB_BUILD_FUZZ=ON >/dev/null
-  cmake --build build-fuzz -j "$jobs" --target fuzz_pmd fuzz_pmx fuzz_vmd fuzz_texture fuzz_pose fuzz_seeds
+  cmake --build build-fuzz -j "$jobs" --target fuzz_pmd fuzz_pmx fuzz_vmd fuzz_texture fuzz_pose fuzz_physics fuzz_seeds
   bash fuzz/run.sh build-fuzz 15
 fi
 

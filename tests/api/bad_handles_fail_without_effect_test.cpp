@@ -2,7 +2,6 @@
 // and drawing, and every call with a handle or index that names nothing failing without effect.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -13,6 +12,8 @@
 #include <vector>
 
 #include "api/library_state.h"
+#include "common/fixtures.h"
+#include "common/portable_fixtures.h"
 #include "common/test_models.h"
 #include "gamelib/GameLib.h"
 
@@ -50,9 +51,7 @@ class RunningLibrary : public ::testing::Test {
   void SetUp() override {
     const auto models = gamelib::testing::ModelsDir();
     if (!models) END_TEST_FOR_WANT_OF("GAMELIB_MODELS is not set to the models folder");
-    char folder[] = "/tmp/gamelib-api-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    root_ = folder;
+    root_ = folder_.Path();
     const fs::path mei = *models / "mei";
     fs::create_directories(root_ / "mei");
     fs::create_directories(root_ / "later");
@@ -61,14 +60,14 @@ class RunningLibrary : public ::testing::Test {
       if (entry.is_regular_file())
         fs::copy_file(entry.path(), root_ / "mei" / entry.path().filename());
     }
-    fs::create_symlink(mei / "motion" / "mei_greeting.vmd", root_ / "mei" / "mei000.vmd");
-    fs::create_symlink(mei / "mei.pmd", root_ / "later" / "mei.pmd");
-    fs::create_symlink(mei / "motion" / "mei_wait.vmd", root_ / "later" / "mei001.vmd");
-    fs::create_symlink(*models / "tatami_room" / "tatami_room.pmd", root_ / "room.pmx");
+    // Motions beside a model are read only from beneath its folder: they are copies.
+    using gamelib::testing::PlaceFile;
+    fs::copy_file(mei / "motion" / "mei_greeting.vmd", root_ / "mei" / "mei000.vmd");
+    PlaceFile(mei / "mei.pmd", root_ / "later" / "mei.pmd");
+    fs::copy_file(mei / "motion" / "mei_wait.vmd", root_ / "later" / "mei001.vmd");
+    PlaceFile(*models / "tatami_room" / "tatami_room.pmd", root_ / "room.pmx");
     previous_ = fs::current_path();
-    fs::current_path(root_);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+    gamelib::testing::StartLibraryIn(root_);
     InitGameLib();
     ASSERT_EQ(PumpMessages(), 0) << "the library did not start";
   }
@@ -76,9 +75,9 @@ class RunningLibrary : public ::testing::Test {
   void TearDown() override {
     EndGameLib();
     if (!previous_.empty()) fs::current_path(previous_);
-    if (!root_.empty()) fs::remove_all(root_);
   }
 
+  gamelib::testing::TempDir folder_;
   fs::path root_;
   fs::path previous_;
 };

@@ -1,7 +1,6 @@
 // The library ended while its model's physics bakes still run (a four-minute motion beside the
 // model): the end returns, the bakes stop and say so in the log, and no thread is left behind.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "common/fixtures.h"
+#include "common/portable_fixtures.h"
 #include "common/process_threads.h"
 #include "common/repeated_motion.h"
 #include "common/test_models.h"
@@ -31,14 +31,13 @@ std::string ReadLog(const fs::path& file) {
 
 TEST(EndingTheLibraryWhileBakesRun, StopsThemAndLeavesNoThreadBehind) {
   REQUIRE_MODELS(models);
-  char folder[] = "/tmp/gamelib-bakes-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const fs::path root = folder;
+  const TempDir folder;
+  const fs::path root = folder.Path();
   const fs::path gene = models / "gene_light";
   fs::create_directories(root / "gene");
   for (const auto& entry : fs::directory_iterator(gene))
     if (entry.path().filename() != "motion")
-      fs::create_symlink(entry.path(), root / "gene" / entry.path().filename());
+      PlaceFile(entry.path(), root / "gene" / entry.path().filename());
   MotionData motion;
   ReadError error;
   ASSERT_TRUE(ReadVmd(ReadFileBytes(gene / "motion" / "22_apology.vmd"), motion, error));
@@ -48,9 +47,11 @@ TEST(EndingTheLibraryWhileBakesRun, StopsThemAndLeavesNoThreadBehind) {
              static_cast<std::streamsize>(long_.size()));
 
   const fs::path previous = fs::current_path();
-  fs::current_path(root);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+  StartLibraryIn(root);
+  // The window system may keep threads it starts with a process's first window (Windows does):
+  // a first run without bakes leaves those, and the count is taken after it.
+  InitGameLib();
+  EndGameLib();
   const size_t threadsBefore = SettledThreadCount();
   InitGameLib();
   ASSERT_EQ(PumpMessages(), 0) << "the library did not start";
@@ -67,7 +68,6 @@ TEST(EndingTheLibraryWhileBakesRun, StopsThemAndLeavesNoThreadBehind) {
   EXPECT_NE(log.find("GameLib ended"), std::string::npos) << log;
 
   fs::current_path(previous);
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST(EngineViews, DrawAQuadBeforeTheCameraOnATransparentBackground) {
   EXPECT_EQ(PixelAt(*picture, 1, 1)[3], 0) << "the background stays transparent";
 
   engine::Scene lit = scene;
-  lit.light.direction = {0.0f, -1.0f, 0.0f};
-  EXPECT_FALSE(view->Draw(lit)) << "a light the renderer cannot show";
+  lit.light.direction = {0.0f, 0.0f, 0.0f};
+  EXPECT_FALSE(view->Draw(lit)) << "a light without a direction";
   engine::Scene blind = scene;
   blind.camera.target = blind.camera.eye;
   EXPECT_FALSE(view->Draw(blind)) << "a camera without a direction";

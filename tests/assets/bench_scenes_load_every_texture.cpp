@@ -2,6 +2,8 @@
 // drawn white would measure less work than the real one.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "api/model_loading.h"
 #include "common/captured_log.h"
 #include "common/fixtures.h"
@@ -38,6 +40,8 @@ struct StartupCase {
   SceneTextures textures;
   int fullSizeTextures;
 };
+
+void PrintTo(const StartupCase& c, std::ostream* out) { *out << c.name; }
 
 class BenchScenes : public ::testing::TestWithParam<StartupCase> {};
 

@@ -122,7 +122,7 @@ TEST_F(RealModelsTest, AFileThatIsNoModelFailsWithItsNameAndReason) {
     const char* reason;
   } cases[] = {
       {"missing", folder.Path() / "none.pmd", "not found"},
-      {"a folder", testing::MakeFolder(folder, "dir.pmd"), "not found"},
+      {"a folder", testing::MakeFolder(folder, "dir.pmd"), "is not a regular file"},
       {"a motion", models / "motions/walk.vmd", "is a motion"},
       {"not a model", testing::WriteText(folder, "text.pmd", "hello, world"),
        "neither a PMD nor a PMX"},

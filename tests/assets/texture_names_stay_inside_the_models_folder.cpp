@@ -2,18 +2,20 @@
 // regular files in the model's folder and the folders below it. Any other name is logged and
 // drawn white, like a missing file, and opening never waits on a FIFO or a device.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
 
 #include "assets/file_bytes.h"
 #include "assets/folder_helpers.h"
-#include "assets/image_fixtures.h"
 #include "assets/model_loader.h"
 #include "common/captured_log.h"
+#include "common/image_fixtures.h"
 
 namespace gamelib {
 namespace {
@@ -36,11 +38,12 @@ class TextureName : public ::testing::TestWithParam<HostileName> {};
 TEST_P(TextureName, ReachesOnlyRegularFilesInsideTheModelsFolder) {
   const HostileName& c = GetParam();
   testing::TempDir root;
-  const fs::path outside = root.Write("outside.png", testing::MakePng(kRed1x1));
+  [[maybe_unused]] const fs::path outside = root.Write("outside.png", testing::MakePng(kRed1x1));
   const fs::path model = testing::MakeFolder(root, "model");
   root.Write("model/sub/inner.png", testing::MakePng(kRed1x1));
   root.Write("model/skin.png", testing::MakePng(kRed1x1));
   testing::MakeFolder(root, "model/folder.png");
+#ifndef _WIN32
   ASSERT_EQ(mkfifo((model / "pipe.png").c_str(), 0600), 0);
   fs::create_symlink(outside, model / "out_link.png");
   fs::create_symlink("../../outside.png", model / "sub/up_link.png");
@@ -49,6 +52,7 @@ TEST_P(TextureName, ReachesOnlyRegularFilesInsideTheModelsFolder) {
       mknod((model / "device.png").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
     GTEST_SKIP() << "this user cannot make a device node";
   }
+#endif
 
   auto data = std::make_shared<ModelData>();
   data->textures = {c.name};
@@ -72,33 +76,41 @@ TEST_P(TextureName, ReachesOnlyRegularFilesInsideTheModelsFolder) {
       << log.Text();
 }
 
+std::string CaseName(const ::testing::TestParamInfo<HostileName>& param) {
+  std::string name = param.param.label;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, TextureName,
     ::testing::Values(
         HostileName{"a plain name", "skin.png", true, ""},
         HostileName{"inside through sub and dot dot", "sub\\..\\sub\\.\\inner.png", true, ""},
         HostileName{"out and back in", "..\\model\\skin.png", true, ""},
-        HostileName{"a link to a folder inside", "sub_link/inner.png", true, ""},
         HostileName{"absolute", "/etc/passwd", false, "is an absolute path"},
         HostileName{"absolute with a drive", "C:\\outside.png", false, "is an absolute path"},
         HostileName{"dot dot escaping", "..\\outside.png", false,
                     "leads out of the model's folder"},
         HostileName{"dot dot escaping from a sub folder", "sub/../../outside.png", false,
                     "leads out of the model's folder"},
-        HostileName{"a link pointing outside", "out_link.png", false,
-                    "leads out of the model's folder through a symbolic link"},
-        HostileName{"a link in a sub folder pointing up", "sub\\up_link.png", false,
-                    "leads out of the model's folder through a symbolic link"},
-        HostileName{"a directory", "folder.png", false, "is not a regular file"},
-        HostileName{"a FIFO", "pipe.png", false, "is not a regular file"},
-        HostileName{"a device", "device.png", false, "is not a regular file"}),
-    [](const ::testing::TestParamInfo<HostileName>& param) {
-      std::string name = param.param.label;
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+        HostileName{"a directory", "folder.png", false, "is not a regular file"}),
+    CaseName);
+
+#ifndef _WIN32
+// Links, FIFOs and devices, which POSIX systems make without privilege.
+INSTANTIATE_TEST_SUITE_P(
+    PosixTable, TextureName,
+    ::testing::Values(HostileName{"a link to a folder inside", "sub_link/inner.png", true, ""},
+                      HostileName{"a link pointing outside", "out_link.png", false,
+                                  "leads out of the model's folder through a symbolic link"},
+                      HostileName{"a link in a sub folder pointing up", "sub\\up_link.png", false,
+                                  "leads out of the model's folder through a symbolic link"},
+                      HostileName{"a FIFO", "pipe.png", false, "is not a regular file"},
+                      HostileName{"a device", "device.png", false, "is not a regular file"}),
+    CaseName);
 
 TEST(FileBytes, RefusesFifosAndDevicesWithoutWaitingAndCapsTheSize) {
   testing::TempDir folder;
@@ -116,6 +128,7 @@ TEST(FileBytes, RefusesFifosAndDevicesWithoutWaitingAndCapsTheSize) {
   EXPECT_TRUE(ReadFileBytes(big, 5, bytes, error)) << error;
   EXPECT_EQ(bytes.size(), 5u);
 }
+#endif
 
 }  // namespace
 }  // namespace gamelib

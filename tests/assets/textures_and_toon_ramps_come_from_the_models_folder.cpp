@@ -3,9 +3,9 @@
 #include <array>
 
 #include "assets/folder_helpers.h"
-#include "assets/image_fixtures.h"
 #include "assets/model_loader.h"
 #include "assets/toon_ramps.h"
+#include "common/image_fixtures.h"
 #include "core/log.h"
 
 namespace gamelib {

@@ -131,17 +131,37 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
+namespace {
+
+// Removes `folder` with everything in it, read-only copies of read-only files included (Windows
+// refuses to delete those).
+void RemoveFolder(const std::filesystem::path& folder, std::error_code& error) {
+  std::error_code ignored;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    if (!it->is_symlink(ignored)) {
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add, ignored);
+    }
+  }
+  std::filesystem::remove_all(folder, error);
+}
+
+}  // namespace
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   path_ = std::filesystem::temp_directory_path() /
           ("gamelib-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
+  std::error_code error;
+  RemoveFolder(path_, error);
+  if (error) throw std::filesystem::filesystem_error("cannot clear the folder", path_, error);
   std::filesystem::create_directories(path_);
 }
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  RemoveFolder(path_, ignored);
 }
 
 std::filesystem::path TempDir::Write(const std::filesystem::path& relativePath,

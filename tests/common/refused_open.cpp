@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "os/file_open.h"
+#include "os/os.h"
 
 namespace gamelib::testing {
 

@@ -44,8 +44,8 @@ TEST(DemoSceneProgram, WritesTheSameBytesOnEveryRunAtTheViewersPaths) {
   }
 }
 
-TEST(DemoSceneProgram, RefusesAnythingButOneFolderArgument) {
-  EXPECT_EQ(RunCommand({GAMELIB_DEMO_SCENE_PATH}, {}), 2);
+// Without a folder it writes beside itself (tests/tools covers that, on a copy of the program).
+TEST(DemoSceneProgram, RefusesMoreThanOneFolderArgument) {
   EXPECT_EQ(RunCommand({GAMELIB_DEMO_SCENE_PATH, "a", "b"}, {}), 2);
 }
 

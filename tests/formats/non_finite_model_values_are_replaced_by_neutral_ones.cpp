@@ -56,5 +56,22 @@ TEST(ModelRepair, ReplacesEachKindOfValueByItsNeutralOne) {
   EXPECT_EQ(model.morphs[1].materialOffsets[0].diffuse, glm::vec4(1.0f));
 }
 
+// A finite position farther out than any model reaches would still draw a sliver across the stage.
+TEST(ModelRepair, HidesTheFacesOfAVertexFarBeyondAnyModel) {
+  ModelData model = testing::MakeQuadModel();
+  model.vertices[0].position.x = 3.0e38f;
+  model.vertices[1].position.y = -5.0e4f;  // large, as stages are, but kept
+  const std::string description = RepairNonFiniteValues(model);
+  EXPECT_EQ(description.rfind("1 vertex position (", 0), 0u) << description;
+  EXPECT_EQ(model.vertices[0].position, glm::vec3(0.0f));
+  EXPECT_EQ(model.vertices[1].position.y, -5.0e4f);
+  for (size_t face = 0; face + 2 < model.indices.size(); face += 3) {
+    const uint32_t* corners = &model.indices[face];
+    if (corners[0] == 0 || corners[1] == 0 || corners[2] == 0) {
+      EXPECT_TRUE(corners[0] == corners[1] && corners[1] == corners[2]) << "face " << face / 3;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gamelib

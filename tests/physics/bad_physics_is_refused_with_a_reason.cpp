@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
 
+#include "common/captured_log.h"
 #include "physics/chain_fixture.h"
 #include "physics/physics_bake.h"
 
@@ -39,8 +41,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"JointNamesAMissingBody", [](ModelData& m) { m.joints[1].bodyB = 99; },
                 "joint 1 \"joint2\" links rigid bodies 1 and 99 of 4"},
         BadCase{"JointNamesNoBody", [](ModelData& m) { m.joints[0].bodyA = -1; }, "joint 0"},
-        BadCase{"JointLinksABodyToItself", [](ModelData& m) { m.joints[2].bodyA = 3; },
-                "to itself"},
         BadCase{"JointLimitIsNaN", [](ModelData& m) { m.joints[0].rotationUpper.z = kNaN; },
                 "joint 0 \"joint1\" has a non-finite"},
         BadCase{"BodyNamesAMissingBone", [](ModelData& m) { m.rigidBodies[2].bone = 5; },
@@ -66,6 +66,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"CollisionGroupBeyondFifteen", [](ModelData& m) { m.rigidBodies[1].group = 16; },
                 "collision group 16"}),
     [](const auto& param) { return param.param.name; });
+
+// Such a joint holds nothing: it is left out with a log line, and the rest bakes as if it were not
+// there at all.
+TEST(BakingAJointToItself, LeavesOutThatJointAndKeepsTheRest) {
+  auto selfLinked = HangingChainModel(2.0f, 2.0f);
+  selfLinked->joints[2].bodyA = selfLinked->joints[2].bodyB;
+  auto without = HangingChainModel(2.0f, 2.0f);
+  without->joints.erase(without->joints.begin() + 2);
+  CapturedLog log;
+  std::string failure;
+  const auto baked = BakePhysics(selfLinked, StillClip(*selfLinked, 10), failure);
+  ASSERT_NE(baked, nullptr) << failure;
+  const auto expected = BakePhysics(without, StillClip(*without, 10), failure);
+  ASSERT_NE(expected, nullptr) << failure;
+  ASSERT_EQ(baked->samples.size(), expected->samples.size());
+  for (size_t i = 0; i < baked->samples.size(); ++i) {
+    ASSERT_EQ(std::memcmp(&baked->samples[i], &expected->samples[i], sizeof baked->samples[i]), 0)
+        << "sample entry " << i;
+  }
+  EXPECT_NE(log.Text().find("joint 2 \"joint3\" links rigid body 3 to itself: left out"),
+            std::string::npos)
+      << log.Text();
+}
 
 TEST(BakingWithoutPhysics, ModelWithoutRigidBodiesGivesNoRecordAndNoFailure) {
   auto model = HangingChainModel(2.0f, 2.0f);

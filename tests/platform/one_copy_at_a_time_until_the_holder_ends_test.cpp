@@ -78,6 +78,46 @@ TEST_F(LockFile, AFolderThatCannotHoldItIsNotTakenForARunningCopy) {
   EXPECT_NE(why.find("cannot open"), std::string::npos) << why;
 }
 
+// Two copies on one display meet the same lock whatever their environments say.
+TEST(OneCopyPerDisplay, HoldsWhateverTheEnvironmentsRuntimeAndTemporaryFolders) {
+  char first[] = "/tmp/lock-env-XXXXXX";
+  char second[] = "/tmp/lock-env-XXXXXX";
+  ASSERT_NE(mkdtemp(first), nullptr);
+  ASSERT_NE(mkdtemp(second), nullptr);
+  setenv("DISPLAY", ("env-test-" + std::to_string(getpid())).c_str(), 1);
+  std::string why;
+  bool held = true;
+  setenv("XDG_RUNTIME_DIR", first, 1);
+  setenv("TMPDIR", first, 1);
+  const auto lock = AcquireSingleInstanceLock(why, held);
+  ASSERT_NE(lock, nullptr) << why;
+  setenv("XDG_RUNTIME_DIR", second, 1);
+  setenv("TMPDIR", second, 1);
+  EXPECT_EQ(AcquireSingleInstanceLock(why, held), nullptr);
+  EXPECT_TRUE(held) << why;
+  unsetenv("TMPDIR");
+  fs::remove_all(first);
+  fs::remove_all(second);
+}
+
+// The locks' folder sits in /tmp, where anyone may make names: one that is not this user's own
+// private folder is not used.
+TEST_F(LockFile, FolderIsUsedOnlyWhenItIsTheUsersOwnPrivateOne) {
+  std::string why;
+  const auto made = PrivateFolder(dir_ / "made", why);
+  ASSERT_TRUE(made) << why;
+  EXPECT_EQ(fs::status(*made).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  fs::create_directory(dir_ / "target");
+  fs::create_directory_symlink(dir_ / "target", dir_ / "link");
+  fs::create_directory(dir_ / "open");
+  fs::permissions(dir_ / "open", fs::perms::all);
+  for (const char* refused : {"link", "open"}) {
+    EXPECT_FALSE(PrivateFolder(dir_ / refused, why)) << refused;
+    EXPECT_NE(why.find("is not a folder of this user's"), std::string::npos) << why;
+  }
+}
+
 TEST(LockPath, NamesTheUserAndTheDisplay) {
   EXPECT_EQ(SingleInstanceLockPath("/run/user/1000", 1000, ":0.0"),
             fs::path("/run/user/1000/gamelib-1000-_0.lock"));

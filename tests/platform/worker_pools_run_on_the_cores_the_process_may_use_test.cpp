@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
-#include "os/usable_cores.h"
+#include "os/os.h"
 
 namespace gamelib::testing {
 namespace {

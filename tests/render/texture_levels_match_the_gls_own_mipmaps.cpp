@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "assets/texture_mips.h"
+#include "images/texture_mips.h"
 #include "render/gl_texture.h"
 #include "render_fixtures.h"
 

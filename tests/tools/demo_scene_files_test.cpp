@@ -2,22 +2,23 @@
 // the generator built, textures that decode, the dance found beside the character, and
 // model-info telling the same counts.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <map>
 
 #include "anim/motion_clip.h"
 #include "assets/model_loader.h"
-#include "assets/texture_decode.h"
 #include "character_model.h"
 #include "common/fixtures.h"
 #include "common/test_models.h"
+#include "core/utf8_path.h"
 #include "dance_motion.h"
 #include "demo_scene.h"
 #include "formats/readers.h"
+#include "images/texture_decode.h"
 #include "stage_model.h"
 #include "tools/model_info_json_reader.h"
+#include "tools/tool_runner.h"
 
 namespace gamelib::demo {
 namespace {
@@ -171,7 +172,7 @@ TEST(DemoSceneFiles, DanceReadsBackAsBuilt) {
 TEST(DemoSceneFiles, EveryTextureTheModelsNameIsAFileBesideThemThatDecodes) {
   for (const char* path : {kCharacterPath, kStagePath}) {
     const ModelData model = ReadBack(path);
-    const std::string folder = fs::path(path).parent_path().string() + "/";
+    const std::string folder = std::string(path, std::string_view(path).rfind('/') + 1);
     ASSERT_FALSE(model.textures.empty()) << path;
     for (const std::string& texture : model.textures) {
       SCOPED_TRACE(texture);
@@ -212,9 +213,10 @@ class DemoSceneOnDisk : public ::testing::Test {
 };
 
 TEST_F(DemoSceneOnDisk, FindsTheDanceAsTheCharactersFirstAnimation) {
-  const std::vector<fs::path> motions = FindMotionsBeside(folder_.Path() / kCharacterPath);
+  const std::vector<fs::path> motions =
+      FindMotionsBeside(folder_.Path() / PathFromUtf8(kCharacterPath));
   ASSERT_EQ(motions.size(), 1u);
-  EXPECT_EQ(motions[0].filename(), fs::path(kDancePath).filename());
+  EXPECT_EQ(motions[0].filename(), PathFromUtf8(kDancePath).filename());
 }
 
 TEST_F(DemoSceneOnDisk, ModelInfoTellsTheCountsTheGeneratorMeant) {
@@ -224,14 +226,10 @@ TEST_F(DemoSceneOnDisk, ModelInfoTellsTheCountsTheGeneratorMeant) {
   } cases[] = {{kCharacterPath, BuildCharacter()}, {kStagePath, BuildStage()}};
   for (const auto& [path, model] : cases) {
     SCOPED_TRACE(path);
-    const std::string command = std::string(GAMELIB_BINARY_DIR "/tools/model-info '") +
-                                (folder_.Path() / path).string() + "'";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0) << command;
+    const gamelib::testing::ProgramRun run = gamelib::testing::RunTool(
+        "model-info", {Utf8FromPath(folder_.Path() / PathFromUtf8(path))});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string& out = run.out;
     const std::optional<gamelib::testing::Json> json = gamelib::testing::ParseJson(out);
     ASSERT_TRUE(json && json->IsObject()) << out;
     const gamelib::testing::Json& counts = (*json)["counts"];
@@ -244,6 +242,20 @@ TEST_F(DemoSceneOnDisk, ModelInfoTellsTheCountsTheGeneratorMeant) {
     EXPECT_EQ(counts["joints"].AsNumber(), static_cast<double>(model.joints.size()));
     EXPECT_TRUE((*json)["missingTextures"].AsArray().empty());
   }
+}
+
+// Started without a folder, as a double-click starts it: the scene goes beside the program.
+TEST(DemoSceneWithoutAFolder, WritesTheSceneBesideItselfAndSaysWhere) {
+  const gamelib::testing::TempDir folder;
+  const fs::path program = folder.Path() / gamelib::testing::ToolPath("demo-scene").filename();
+  fs::copy_file(gamelib::testing::ToolPath("demo-scene"), program);
+  const gamelib::testing::ProgramRun run = gamelib::testing::RunProgram(program, {});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const SceneFile& file : Scene()) {
+    EXPECT_EQ(gamelib::testing::ReadFileBytes(folder.Path() / PathFromUtf8(file.path)), file.bytes)
+        << file.path;
+  }
+  EXPECT_NE(run.out.find(Utf8FromPath(folder.Path())), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Containers, RenderSceneVideo,
                                            VideoCase{"MkvWithSound", "dance.mkv", true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST(RenderSceneVideo, InterruptedLeavesAPlayableVideoOfTheFramesSoFar) {
+TEST(RenderSceneVideo, InterruptedLeavesAPlayableVideoOfTheFramesSoFarWithItsSoundCut) {
   if (!HaveFfmpeg()) END_TEST_FOR_WANT_OF("ffmpeg is not installed");
   const TempDir scratch;
   WriteDemoScene(scratch.Path());
@@ -118,10 +118,11 @@ TEST(RenderSceneVideo, InterruptedLeavesAPlayableVideoOfTheFramesSoFar) {
   const std::string program = GAMELIB_BINARY_DIR "/tools/render-scene";
   const std::string folder = scratch.Path().string();
   const std::string output = video.string();
+  const std::string tone = scratch.Write("tone.wav", ToneWav()).string();
   // Far more frames than it renders in the time the test waits.
-  std::vector<const char*> argv = {program.c_str(), folder.c_str(), "--to",
-                                   "108000",        "--size",       "160x120",
-                                   "--output",      output.c_str(), nullptr};
+  std::vector<const char*> argv = {program.c_str(), folder.c_str(), "--to",     "108000",
+                                   "--size",        "160x120",      "--output", output.c_str(),
+                                   "--audio",       tone.c_str(),   nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
@@ -144,6 +145,11 @@ TEST(RenderSceneVideo, InterruptedLeavesAPlayableVideoOfTheFramesSoFar) {
   const int frames = std::atoi(probe["video.nb_read_frames"].c_str());
   EXPECT_GT(frames, 0);
   EXPECT_LT(frames, 108000 - 1);
+  // The sound stops with the last frame written, not at the end of the song: to within one of
+  // its packets (1024 samples at 44.1 kHz).
+  EXPECT_NEAR(std::atof(probe["audio.duration"].c_str()),
+              std::atof(probe["video.duration"].c_str()), 0.025);
+  EXPECT_FALSE(fs::exists(output + ".cut.part"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // render-scene's errors: each bad command line, input file or output place gets a message naming
 // what is wrong, its own exit code (usage, input, output), and leaves no output behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <random>
 
 #include "common/fixtures.h"
 #include "common/test_models.h"
@@ -45,6 +48,13 @@ TEST_P(RenderSceneRefuses, WithItsMessageAndExitCodeAndNoOutput) {
   MotionData foreign;
   AddBoneKey(foreign, "知らない骨", 10);
   scratch.Write("foreign.vmd", MotionBytes(foreign));
+  std::vector<uint8_t> noise(64 * 1024);
+  uint32_t state = 1;
+  for (uint8_t& byte : noise)
+    byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 16);
+  scratch.Write("noise.mp3", noise);
+  ASSERT_EQ(mkfifo((dir / "pipe.wav").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "pipe.pmd").c_str(), 0600), 0);
 
   std::vector<std::string> arguments;
   for (const std::string& argument : c.arguments) arguments.push_back(Expand(argument, dir));
@@ -88,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownVideoType",
                   {kScene, "--output", "{dir}/out.avi"},
                   kRenderUsageError,
-                  "{dir}/out.avi: not a folder, .mp4, .webm or .mkv",
+                  "{dir}/out.avi: not a folder, .mp4, .mkv, .webm or .mov",
                   "{dir}/out.avi"},
         ErrorCase{"AudioIntoPictures",
                   {kScene, "--audio", "{dir}/garbage.pmx", "--output", "{dir}/out"},
@@ -103,14 +113,75 @@ INSTANTIATE_TEST_SUITE_P(
                   {kScene, "--character", kCharacter, "--stage", kStage, "--output", "{dir}/out"},
                   kRenderUsageError,
                   "exclude each other"},
-        ErrorCase{"CharacterWithoutStage",
-                  {"--character", kCharacter, "--output", "{dir}/out"},
+        ErrorCase{"MotionBeforeAnyCharacter",
+                  {"--motion", kDance, "--character", kCharacter, "--output", "{dir}/out"},
                   kRenderUsageError,
-                  "--character and --stage go together"},
+                  "comes before any --character"},
+        ErrorCase{"UnknownOptionAtTheEnd",
+                  {kScene, "--output", "{dir}/out", "--outptu"},
+                  kRenderUsageError,
+                  "unknown option --outptu"},
+        ErrorCase{"OptionWithoutItsValue",
+                  {kScene, "--output", "--quiet"},
+                  kRenderUsageError,
+                  "--output needs a value"},
+        ErrorCase{"TimeWithSixtyMinutes",
+                  {kScene, "--to", "1:60", "--output", "{dir}/out"},
+                  kRenderUsageError,
+                  "--to 1:60: expected a motion frame"},
+        ErrorCase{"RateAbove240",
+                  {kScene, "--fps", "481/2", "--output", "{dir}/out"},
+                  kRenderUsageError,
+                  "--fps 481/2: expected a rate"},
+        ErrorCase{"PartBeyondItsCount",
+                  {kScene, "--part", "4/3", "--output", "{dir}/out"},
+                  kRenderUsageError,
+                  "--part 4/3: expected K/N"},
+        ErrorCase{"MorePartsThanKeyframeSpans",
+                  {kScene, "--part", "1/5", "--output", "{dir}/out.mp4"},
+                  kRenderUsageError,
+                  "use at most 4 parts",
+                  "{dir}/out.mp4"},
+        ErrorCase{"WebmPieces",
+                  {kScene, "--part", "1/2", "--output", "{dir}/out.webm"},
+                  kRenderUsageError,
+                  "--part cannot make .webm pieces",
+                  "{dir}/out.webm"},
+        ErrorCase{
+            "SoundIntoAPiece",
+            {kScene, "--part", "1/2", "--audio", "{dir}/garbage.pmx", "--output", "{dir}/out.mp4"},
+            kRenderUsageError,
+            "give --audio to --join",
+            "{dir}/out.mp4"},
+        ErrorCase{"TransparencyIntoMp4",
+                  {kScene, "--background", "none", "--output", "{dir}/out.mp4"},
+                  kRenderUsageError,
+                  "--background none needs an output that keeps transparency",
+                  "{dir}/out.mp4"},
+        ErrorCase{"BadBackground",
+                  {kScene, "--background", "#12345", "--output", "{dir}/out"},
+                  kRenderUsageError,
+                  "--background #12345: expected none"},
+        ErrorCase{"JoinWithASceneOption",
+                  {"--join", "{dir}/a.mp4", "--size", "64x64", "--output", "{dir}/out.mp4"},
+                  kRenderUsageError,
+                  "--join takes only",
+                  "{dir}/out.mp4"},
+        ErrorCase{"JoinAMissingPiece",
+                  {"--join", "{dir}/a.mp4", "--output", "{dir}/out.mp4"},
+                  kRenderInputError,
+                  "{dir}/a.mp4: not found",
+                  "{dir}/out.mp4",
+                  "",
+                  true},
+        ErrorCase{"LightWithoutLightKeys",
+                  {kScene, "--light", kDance, "--output", "{dir}/out"},
+                  kRenderInputError,
+                  "has no light keys"},
         ErrorCase{"FromPastTheMotionsEnd",
                   {kScene, "--from", "500", "--output", "{dir}/out"},
                   kRenderUsageError,
-                  "is not before the motion's end"},
+                  "is not before the scene's end"},
         ErrorCase{"MissingCharacter",
                   {"--character", "{dir}/none.pmd", "--stage", kStage, "--output", "{dir}/out"},
                   kRenderInputError,
@@ -163,7 +234,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "{dir}/garbage.pmx: not a sound file",
                   "{dir}/out.mp4",
                   "",
-                  true}),
+                  true},
+        ErrorCase{"AudioOfRandomBytesNamedMp3",
+                  {kScene, "--audio", "{dir}/noise.mp3", "--output", "{dir}/out.mp4"},
+                  kRenderInputError,
+                  "{dir}/noise.mp3: not a sound file",
+                  "{dir}/out.mp4"},
+        ErrorCase{"AudioThatIsAFifo",
+                  {kScene, "--audio", "{dir}/pipe.wav", "--output", "{dir}/out.mp4"},
+                  kRenderInputError,
+                  "{dir}/pipe.wav: is not a regular file",
+                  "{dir}/out.mp4"},
+        ErrorCase{"CharacterThatIsAFifo",
+                  {"--character", "{dir}/pipe.pmd", "--stage", kStage, "--output", "{dir}/out"},
+                  kRenderInputError,
+                  "{dir}/pipe.pmd: is not a regular file"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "assets/texture_decode.h"
 #include "demo_scene.h"
+#include "images/texture_decode.h"
 
 namespace gamelib::testing {
 namespace fs = std::filesystem;
@@ -46,7 +46,7 @@ bool HaveFfmpeg() {
 std::map<std::string, std::string> ProbeStreams(const fs::path& file) {
   const std::string command =
       "ffprobe -v error -count_frames -show_entries "
-      "stream=codec_type,width,height,r_frame_rate,nb_read_frames:format=duration '" +
+      "stream=codec_type,width,height,r_frame_rate,nb_read_frames,duration:format=duration '" +
       file.string() + "' 2>&1";
   std::map<std::string, std::string> values;
   std::FILE* pipe = popen(command.c_str(), "r");
@@ -70,6 +70,55 @@ std::map<std::string, std::string> ProbeStreams(const fs::path& file) {
     }
   }
   return values;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> DecodedFrameSums(const fs::path& video) {
+  std::vector<std::string> sums;
+  for (const std::string& line :
+       Lines(CommandOutput("ffmpeg -v error -i '" + video.string() + "' -f framemd5 -"))) {
+    sums.push_back(line.substr(line.rfind(',') + 1));
+  }
+  return sums;
+}
+
+std::vector<std::string> PacketTimes(const fs::path& video) {
+  return Lines(
+      CommandOutput("ffprobe -v error -select_streams v -show_entries "
+                    "packet=pts,dts,duration -of csv=p=0 '" +
+                    video.string() + "'"));
+}
+
+PixelImage DecodeFirstFrame(const fs::path& video, int width, int height) {
+  const std::string decoder = video.extension() == ".webm" ? "-c:v libvpx-vp9 " : "";
+  const std::string bytes = CommandOutput(
+      "ffmpeg -v error " + decoder + "-i '" + video.string() +
+      "' -frames:v 1 -sws_flags accurate_rnd+full_chroma_int+bitexact -f rawvideo -pix_fmt rgba -");
+  PixelImage image{width, height, std::vector<uint8_t>(bytes.begin(), bytes.end())};
+  EXPECT_EQ(image.rgba.size(), static_cast<size_t>(width * height * 4)) << video;
+  return image;
 }
 
 }  // namespace gamelib::testing

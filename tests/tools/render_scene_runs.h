@@ -32,7 +32,18 @@ PixelImage ReadPng(const std::filesystem::path& file);
 // Whether ffmpeg and ffprobe can be run here.
 bool HaveFfmpeg();
 // What ffprobe says of `file`: "video.width", "video.height", "video.r_frame_rate",
-// "video.nb_read_frames", "audio.nb_read_frames", "format.duration"; empty when it cannot say.
+// "video.nb_read_frames", "audio.nb_read_frames", "video.duration", "audio.duration",
+// "format.duration"; empty when it cannot say.
 std::map<std::string, std::string> ProbeStreams(const std::filesystem::path& file);
+
+// What a shell command prints on standard output.
+std::string CommandOutput(const std::string& command);
+// One checksum per decoded video frame, in order (ffmpeg's framemd5).
+std::vector<std::string> DecodedFrameSums(const std::filesystem::path& video);
+// Each video packet's "pts,dts,duration", in order.
+std::vector<std::string> PacketTimes(const std::filesystem::path& video);
+// The first frame decoded to 8-bit RGBA with an exact colour conversion (libvpx's decoder for
+// VP9, which keeps its alpha).
+PixelImage DecodeFirstFrame(const std::filesystem::path& video, int width, int height);
 
 }  // namespace gamelib::testing

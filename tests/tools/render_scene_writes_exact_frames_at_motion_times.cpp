@@ -13,7 +13,10 @@ namespace fs = std::filesystem;
 
 TEST(RenderSceneFrames, AreTheScenesPicturesAtExactMotionTimes) {
   std::string why;
-  std::unique_ptr<ScenePictures> pictures = ScenePictures::Create(why);
+  // Each picture drawn afresh, as render-scene draws every frame: none reuses the last one's.
+  RenderSettings settings;
+  settings.stillPicture = false;
+  std::unique_ptr<ScenePictures> pictures = ScenePictures::Create(why, settings);
   ASSERT_TRUE(pictures) << why;
   const TempDir scratch;
   const fs::path scene = scratch.Path() / "scene";
@@ -39,8 +42,9 @@ TEST(RenderSceneFrames, AreTheScenesPicturesAtExactMotionTimes) {
     runs.push_back(FrameFiles(output));
   }
   ASSERT_EQ(runs[0].size(), 7u);
-  EXPECT_EQ(runs[0].front().filename(), "frame-000000.png");
-  EXPECT_EQ(runs[0].back().filename(), "frame-000006.png");
+  // Numbered as output frames counted from motion time 0: 10 / 1.5 rounds to 7.
+  EXPECT_EQ(runs[0].front().filename(), "frame-000007.png");
+  EXPECT_EQ(runs[0].back().filename(), "frame-000013.png");
   ASSERT_EQ(runs[1].size(), runs[0].size());
   for (size_t k = 0; k < runs[0].size(); ++k) {
     EXPECT_EQ(ReadFileBytes(runs[0][k]), ReadFileBytes(runs[1][k])) << runs[0][k].filename();

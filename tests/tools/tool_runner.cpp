@@ -20,12 +20,16 @@ std::string ShellQuoted(const std::string& text) {
 
 }  // namespace
 
-ProgramRun RunTool(const std::string& tool, const std::vector<std::string>& arguments,
-                   const std::string& environment) {
+std::filesystem::path ToolPath(const std::string& tool) {
+  return std::filesystem::path(GAMELIB_BINARY_DIR) / "tools" / tool;
+}
+
+ProgramRun RunProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments, const std::string& environment) {
   const TempDir scratch;
   const std::filesystem::path errFile = scratch.Path() / "stderr.txt";
   std::string command = environment.empty() ? "" : "env " + environment + " ";
-  command += ShellQuoted(GAMELIB_BINARY_DIR "/tools/" + tool);
+  command += ShellQuoted(program.string());
   for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
   command += " 2>" + ShellQuoted(errFile.string());
   ProgramRun run;

@@ -32,14 +32,6 @@ std::wstring Quoted(const std::wstring& argument) {
   return quoted + L"\"";
 }
 
-// build-windows/tools/<tool>.exe, beside this program's folder.
-fs::path ToolProgram(const std::string& tool) {
-  wchar_t self[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-  return fs::path(std::wstring(self, length)).parent_path().parent_path() / L"tools" /
-         PathFromUtf8(tool + ".exe");
-}
-
 HANDLE InheritableFile(const fs::path& file, DWORD access, DWORD creation) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, creation,
@@ -53,9 +45,17 @@ std::string ReadWhole(const fs::path& file) {
 
 }  // namespace
 
+// build-windows/tools/<tool>.exe, beside this program's folder.
+fs::path ToolPath(const std::string& tool) {
+  wchar_t self[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return fs::path(std::wstring(self, length)).parent_path().parent_path() / L"tools" /
+         PathFromUtf8(tool + ".exe");
+}
+
 // Standard output and error go to files, so neither can fill a pipe and stall the program.
-ProgramRun RunTool(const std::string& tool, const std::vector<std::string>& arguments,
-                   const std::string& environment) {
+ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                      const std::string& environment) {
   ProgramRun run;
   if (!environment.empty()) {
     ADD_FAILURE() << "a tool's own environment is not supported on Windows";
@@ -64,7 +64,7 @@ ProgramRun RunTool(const std::string& tool, const std::vector<std::string>& argu
   const TempDir scratch;
   const fs::path outFile = scratch.Path() / "stdout.txt";
   const fs::path errFile = scratch.Path() / "stderr.txt";
-  std::wstring command = Quoted(ToolProgram(tool).wstring());
+  std::wstring command = Quoted(program.wstring());
   for (const std::string& argument : arguments)
     command += L" " + Quoted(PathFromUtf8(argument).native());
   HANDLE out = InheritableFile(outFile, GENERIC_WRITE, CREATE_ALWAYS);

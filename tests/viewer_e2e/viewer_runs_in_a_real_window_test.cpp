@@ -35,8 +35,8 @@ void AssembleScene(const fs::path& models, const fs::path& scene, bool withChara
   const fs::path character = scene / u8"那珂ver1.01";
   CopyFolderContents(models / "mei", character);
   fs::rename(character / "mei.pmd", character / u8"那珂ver1.0.1.pmd");
-  fs::create_symlink(models / "mei" / "motion" / "mei_greeting.vmd",
-                     character / u8"那珂ver1.0.1000_greeting.vmd");
+  fs::copy_file(models / "mei" / "motion" / "mei_greeting.vmd",
+                character / u8"那珂ver1.0.1000_greeting.vmd");
 }
 
 class ViewerInARealWindow : public ViewerSessionTest {
@@ -98,9 +98,12 @@ TEST_F(ViewerInARealWindow, OpensA640By480WindowCaptionedGameLibInTheMiddleOfThe
   const Window window = WaitForWindow(*viewer);
   ASSERT_NE(window, 0u) << "no 640 x 480 window named GameLib appeared";
   EXPECT_EQ(display_->WindowName(window), kViewerCaption);
+  // Centred: exactly on a bare X server; with a window manager, within its frame's margins, as
+  // systems differ in whether the frame or the window inside goes in the middle.
   const WindowGeometry g = display_->Geometry(window);
-  EXPECT_EQ(g.x, (1280 - 640) / 2);
-  EXPECT_EQ(g.y, (1024 - 480) / 2);
+  const WindowGeometry frame = display_->OuterGeometry(window);
+  EXPECT_LE(std::abs(2 * g.x + g.width - 1280), 2 * (frame.width - g.width)) << g.x;
+  EXPECT_LE(std::abs(2 * g.y + g.height - 1024), 2 * (frame.height - g.height)) << g.y;
   EXPECT_EQ(display_->WindowsNamed(kViewerCaption).size(), 1u);
 }
 
@@ -215,6 +218,32 @@ TEST_F(ViewerInARealWindow, FocusElsewhereFreezesThePictureAndFocusBackResumesIt
     changed = !SamePicture(display_->Capture(window), frozen);
   }
   EXPECT_TRUE(changed) << "the animation did not resume";
+}
+
+// Mesa's drivers offer no more than the version they are told to: 3.0 has no core profile.
+TEST_F(ViewerInARealWindow, WithoutOpenGl33ItSaysSoInAMessageBoxAndEndsWithCode1) {
+  const fs::path scene = Scene("scene", true);
+  auto viewer = StartViewer(scene, {"MESA_GL_VERSION_OVERRIDE=3.0"});
+  // The window it opened full screen goes once the log tells why; the box is smaller than both.
+  Window box = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (box == 0 && viewer->Running() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(milliseconds(50));
+    const std::string log = ReadFileText(scene / "Log.txt");
+    if (log.find("no OpenGL 3.3 core context") == std::string::npos) continue;
+    for (const Window window : display_->WindowsNamed(kViewerCaption)) {
+      const WindowGeometry g = display_->Geometry(window);
+      if (g.width < 1280 && g.height < 1024 && (g.width != 640 || g.height != 480)) box = window;
+    }
+  }
+  ASSERT_NE(box, 0u) << "no message box came; the log says:\n" << ReadFileText(scene / "Log.txt");
+  EXPECT_TRUE(viewer->Running()) << "it ended before the message was read";
+
+  display_->RequestClose(box);
+  const std::optional<int> code = viewer->WaitForExit(milliseconds(10000));
+  ASSERT_TRUE(code.has_value()) << "the viewer did not end with the message box";
+  EXPECT_EQ(*code, 1);
+  EXPECT_TRUE(display_->WindowsNamed(kViewerCaption).empty());
 }
 
 enum class CloseWay { CloseBox, AltF4 };

@@ -13,7 +13,8 @@ using std::chrono::milliseconds;
 
 void ViewerSessionTest::SetUp() {
   std::string why;
-  display_ = XDisplay::Start(why);
+  const char* windowManager = std::getenv("GAMELIB_E2E_WINDOW_MANAGER");
+  display_ = XDisplay::Start(why, windowManager != nullptr ? windowManager : "");
   ASSERT_NE(display_, nullptr) << "no X server for the window: " << why;
   char folder[] = "/tmp/viewer-e2e-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -41,13 +42,13 @@ std::vector<std::string> ViewerCommand() {
 
 }  // namespace
 
-std::unique_ptr<ChildProcess> ViewerSessionTest::StartViewer(const fs::path& scene) {
-  return std::make_unique<ChildProcess>(
-      ViewerCommand(),
-      std::vector<std::string>{"DISPLAY=" + display_->Name(),
+std::unique_ptr<ChildProcess> ViewerSessionTest::StartViewer(
+    const fs::path& scene, const std::vector<std::string>& environment) {
+  std::vector<std::string> all{"DISPLAY=" + display_->Name(),
                                "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
-                               "SDL_VIDEODRIVER=x11"},
-      scene);
+                               "SDL_VIDEODRIVER=x11"};
+  all.insert(all.end(), environment.begin(), environment.end());
+  return std::make_unique<ChildProcess>(ViewerCommand(), all, scene);
 }
 
 Window ViewerSessionTest::WaitForWindow(ChildProcess& viewer) {

@@ -16,16 +16,20 @@ namespace gamelib::testing {
 
 inline constexpr const char* kViewerCaption = "GameLib";
 
-// SetUp starts Xvfb (failing the test when it cannot) and makes a scratch folder; TearDown
+// SetUp starts Xvfb (failing the test when it cannot), with the window manager that
+// GAMELIB_E2E_WINDOW_MANAGER names if set (Wine's windows need one to take the focus), and makes
+// a scratch folder; TearDown
 // removes it unless GAMELIB_E2E_KEEP is set. A derived SetUp that calls this one should return
-// when HasFatalFailure() or IsSkipped().
+// when HasFatalFailure().
 class ViewerSessionTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // The viewer (GAMELIB_VIEWER_PATH) in `scene` as its working folder, on the private display.
-  std::unique_ptr<ChildProcess> StartViewer(const std::filesystem::path& scene);
+  // The viewer (GAMELIB_VIEWER_PATH) in `scene` as its working folder, on the private display,
+  // with `environment` ("NAME=value") added.
+  std::unique_ptr<ChildProcess> StartViewer(const std::filesystem::path& scene,
+                                            const std::vector<std::string>& environment = {});
   // The viewer's window once it is an ordinary 640 x 480 window captioned kViewerCaption, or 0
   // when none comes within 30 s or the viewer ends.
   Window WaitForWindow(ChildProcess& viewer);

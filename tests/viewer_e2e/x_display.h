@@ -30,8 +30,10 @@ struct WindowGeometry {
 
 class XDisplay {
  public:
-  // Starts Xvfb on a free display number (1280 x 1024, 24 bits), or nullptr with `why`.
-  static std::unique_ptr<XDisplay> Start(std::string& why);
+  // Starts Xvfb on a free display number (1280 x 1024, 24 bits), or nullptr with `why`. With
+  // `windowManager` (a program such as "openbox") that manager runs on it too, and the focus
+  // is moved through it, as a pager does: Wine's windows take the focus no other way.
+  static std::unique_ptr<XDisplay> Start(std::string& why, const std::string& windowManager = "");
   ~XDisplay();
   XDisplay(const XDisplay&) = delete;
   XDisplay& operator=(const XDisplay&) = delete;
@@ -39,10 +41,13 @@ class XDisplay {
   const std::string& Name() const { return name_; }  // ":N"
   ::Display* Connection() const { return display_; }
 
-  // Mapped top-level windows whose name is `name`.
+  // Mapped windows whose name is `name`: top-level ones, or those in a window manager's frames.
   std::vector<Window> WindowsNamed(const std::string& name) const;
   std::string WindowName(Window window) const;
+  // Position on the screen, and size.
   WindowGeometry Geometry(Window window) const;
+  // The same of the top-level window holding `window`: a window manager's frame, or the window.
+  WindowGeometry OuterGeometry(Window window) const;
   Picture Capture(Window window) const;
   // A plain window of our own, mapped and given the focus.
   Window OpenOtherWindow();
@@ -53,7 +58,11 @@ class XDisplay {
  private:
   XDisplay(pid_t server, std::string name, ::Display* display)
       : server_(server), name_(std::move(name)), display_(display) {}
+  bool StartWindowManager(const std::string& program, std::string& why);
+  void FindNamed(Window parent, const std::string& name, int depth,
+                 std::vector<Window>& found) const;
   pid_t server_;
+  pid_t windowManager_ = -1;
   std::string name_;
   ::Display* display_;
 };

@@ -1,12 +1,13 @@
 #include "demo_scene.h"
 
-#include <fstream>
+#include <cstdio>
 #include <system_error>
 
 #include "character_model.h"
 #include "core/utf8_path.h"
 #include "dance_motion.h"
 #include "formats/writers.h"
+#include "os/os.h"
 #include "stage_model.h"
 #include "textures.h"
 
@@ -40,10 +41,15 @@ bool WriteSceneFiles(const std::filesystem::path& folder, const std::vector<Scen
       error = "cannot make " + path.parent_path().string() + ": " + code.message();
       return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.bytes.data()),
-              static_cast<std::streamsize>(file.bytes.size()));
-    if (!out) {
+    std::string why;
+    std::FILE* out = CreateFileForWriting(path, why);
+    if (out == nullptr) {
+      error = "cannot write " + path.string() + ": " + why;
+      return false;
+    }
+    const bool written =
+        std::fwrite(file.bytes.data(), 1, file.bytes.size(), out) == file.bytes.size();
+    if (std::fclose(out) != 0 || !written) {
       error = "cannot write " + path.string();
       return false;
     }

@@ -94,6 +94,7 @@ int PrintPoses(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const gamelib::engine::Utf8Console console;
   const std::optional<Options> options = ParseArguments(gamelib::engine::CommandLine(argc, argv));
   if (!options) {
     std::fputs(kUsage, stderr);

@@ -54,16 +54,24 @@ bool IsOnPath(const std::string& program) {
   return false;
 }
 
+std::string FfmpegFileName(const std::filesystem::path& file) { return "file:" + file.string(); }
+
 ChildProcess::~ChildProcess() {
   std::string ignored;
   Wait(ignored);
 }
 
-bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, std::string& error) {
+bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, std::string& error,
+                         int passedFile) {
   int pipeEnds[2] = {-1, -1};
   output_ = OpenScratchFile();
-  if (output_ < 0 || (pipeInput && pipe2(pipeEnds, O_CLOEXEC) != 0)) {
+  // Above the standard three and 3 itself, so that the dup2 below always makes a copy, which
+  // does not keep the close-on-exec flag.
+  const int passed = passedFile >= 0 ? fcntl(passedFile, F_DUPFD_CLOEXEC, 10) : -1;
+  if (output_ < 0 || (pipeInput && pipe2(pipeEnds, O_CLOEXEC) != 0) ||
+      (passedFile >= 0 && passed < 0)) {
     error = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
+    if (passed >= 0) close(passed);
     return false;
   }
   posix_spawn_file_actions_t actions;
@@ -75,6 +83,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, s
   }
   posix_spawn_file_actions_adddup2(&actions, output_, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, output_, STDERR_FILENO);
+  if (passed >= 0) posix_spawn_file_actions_adddup2(&actions, passed, 3);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
@@ -91,6 +100,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, s
   const int failure = posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  if (passed >= 0) close(passed);
   if (pipeInput) {
     close(pipeEnds[0]);
     input_ = pipeEnds[1];

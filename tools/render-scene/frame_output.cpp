@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <sstream>
-
 #include "child_process.h"
 #include "png_folder_output.h"
 #include "video_output.h"
@@ -40,6 +38,14 @@ bool CheckOutput(const RenderOptions& options, std::string& error) {
     error = options.output.string() + ": is a file, not a folder for the frames";
     return false;
   }
+  // A part's frames share the folder with the other parts' (it checks its own once it knows them).
+  if (folderOutput && !options.part && fs::is_directory(options.output)) {
+    if (const std::optional<std::string> frame = FrameFileIn(options.output)) {
+      error = options.output.string() + ": holds frames of an earlier run (" + *frame +
+              "); remove them or choose another folder";
+      return false;
+    }
+  }
   if (!folderOutput && fs::is_directory(options.output)) {
     error = options.output.string() + ": is a folder, not a video file";
     return false;
@@ -52,35 +58,40 @@ bool CheckOutput(const RenderOptions& options, std::string& error) {
   return true;
 }
 
-bool CheckAudio(const fs::path& audio, std::string& error) {
+bool CheckInputFile(const fs::path& file, std::string& error) {
   std::error_code failure;
-  if (!fs::is_regular_file(audio, failure)) {
-    error = audio.string() + ": not found";
+  const fs::file_status status = fs::status(file, failure);
+  if (!fs::exists(status)) {
+    error = file.string() + ": not found";
     return false;
   }
-  if (!IsOnPath("ffprobe")) {
-    error =
-        audio.string() + ": cannot be checked: ffprobe is not installed (Debian package ffmpeg)";
+  if (!fs::is_regular_file(status)) {
+    error = file.string() + ": is not a regular file";
     return false;
   }
-  ChildProcess probe;
+  return true;
+}
+
+bool CheckAudio(const fs::path& audio, std::string& error) {
+  if (!CheckInputFile(audio, error)) return false;
+  // Its first seconds are decoded, stopping at the first error: a file that merely looks like a
+  // sound to a format probe (random bytes named .mp3) is refused here rather than by the encoder.
+  ChildProcess decoder;
   std::string output;
   const bool started =
-      probe.Start({"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
-                   "stream=codec_type", "-of", "csv=p=0", audio.string()},
-                  false, error);
-  const bool exited = started && probe.Wait(output);
-  std::istringstream lines(output);
-  for (std::string line; exited && std::getline(lines, line);) {
-    if (line == "audio") return true;
-  }
-  if (started) error = audio.string() + ": not a sound file ffmpeg can read";
+      decoder.Start({"ffmpeg", "-nostdin", "-v", "error", "-xerror", "-i", FfmpegFileName(audio),
+                     "-map", "0:a:0", "-t", "2", "-f", "null", "-"},
+                    false, error);
+  if (!started) return false;
+  if (decoder.Wait(output)) return true;
+  error = audio.string() + ": not a sound file ffmpeg can read";
   return false;
 }
 
-std::unique_ptr<FrameOutput> OpenOutput(const RenderOptions& options, std::string& error) {
-  return options.outputKind == OutputKind::PngFolder ? OpenPngFolderOutput(options, error)
-                                                     : OpenVideoOutput(options, error);
+std::unique_ptr<FrameOutput> OpenOutput(const RenderOptions& options, const FrameRange& range,
+                                        std::string& error) {
+  return options.outputKind == OutputKind::PngFolder ? OpenPngFolderOutput(options, range, error)
+                                                     : OpenVideoOutput(options, range, error);
 }
 
 }  // namespace render_scene

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "frame_range.h"
 #include "gamelib/pixel_image.h"
 #include "render_options.h"
 
@@ -25,9 +26,13 @@ class FrameOutput {
 // Checks, before anything is loaded, that the output can be made: the folder or the file's
 // folder exists, is writable, and for a video that ffmpeg can be found. False with `error`.
 bool CheckOutput(const RenderOptions& options, std::string& error);
+// False with `error` ("not found", "is not a regular file") unless `file` is a regular file.
+bool CheckInputFile(const std::filesystem::path& file, std::string& error);
 // False with `error` when `audio` is not a sound file ffmpeg can read.
 bool CheckAudio(const std::filesystem::path& audio, std::string& error);
 
-std::unique_ptr<FrameOutput> OpenOutput(const RenderOptions& options, std::string& error);
+// The output for the frames of `range`.
+std::unique_ptr<FrameOutput> OpenOutput(const RenderOptions& options, const FrameRange& range,
+                                        std::string& error);
 
 }  // namespace render_scene

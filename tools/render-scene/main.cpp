@@ -8,14 +8,18 @@
 #include <cstdio>
 #include <optional>
 
+#include "encoder_settings.h"
 #include "frame_output.h"
 #include "frame_range.h"
 #include "gamelib/engine.h"
+#include "library_log.h"
 #include "output_sizing.h"
 #include "parallel_renderer.h"
+#include "piece_join.h"
 #include "progress_report.h"
 #include "render_options.h"
 #include "scene_loading.h"
+#include "sound_track.h"
 
 namespace render_scene {
 namespace {
@@ -61,11 +65,6 @@ int Fail(int code, const std::string& error) {
 // Two contexts keep the software renderer busy (see parallel_renderer.h); more only add memory.
 size_t RenderThreads() { return gamelib::engine::UsableCores() >= 4 ? 2 : 1; }
 
-double SceneFrames(const Scene& scene) {
-  if (scene.character->TotalFrames() > 0.0f) return scene.character->TotalFrames();
-  return scene.cameraFrames;
-}
-
 bool Interrupted() { return interrupted != 0; }
 
 // Renders `range` of the loaded scene to the output. Nothing when the physics bake diverged while
@@ -78,10 +77,10 @@ std::optional<int> RenderFrames(const RenderOptions& options, const Scene& scene
     return Fail(noRenderer ? kNoRenderer : kInputError, error);
   }
   if (interrupted) return Fail(kInterrupted, "interrupted before the first frame");
-  std::unique_ptr<FrameOutput> output = OpenOutput(options, error);
+  std::unique_ptr<FrameOutput> output = OpenOutput(options, range, error);
   if (!output) return Fail(kOutputError, error);
 
-  ProgressReport progress(range.count, isatty(STDERR_FILENO) == 1);
+  ProgressReport progress(range.count, isatty(STDERR_FILENO) == 1, options.quiet);
   size_t done = 0;
   gamelib::PixelImage frame;
   while (done < range.count && !interrupted && !BakeDiverged(scene) && renderer.Next(frame) &&
@@ -110,12 +109,38 @@ std::optional<int> RenderFrames(const RenderOptions& options, const Scene& scene
   return interrupted ? kInterrupted : kDone;
 }
 
+int Join(const RenderOptions& options) {
+  std::string error;
+  if (!CheckOutput(options, error)) return Fail(kOutputError, error);
+  if (options.audio && !CheckAudio(*options.audio, error)) return Fail(kInputError, error);
+  switch (JoinPieces(options, error)) {
+    case JoinFailure::Input:
+      return Fail(kInputError, error);
+    case JoinFailure::Output:
+      return Fail(kOutputError, error);
+    case JoinFailure::None:
+      break;
+  }
+  if (!options.quiet) {
+    std::fprintf(stderr, "render-scene: %zu pieces joined into %s\n", options.join.size(),
+                 options.output.string().c_str());
+  }
+  return kDone;
+}
+
 int Render(RenderOptions options) {
   CatchInterrupts();
   KeepFreedFrames();
   std::string error;
   if (!CheckOutput(options, error)) return Fail(kOutputError, error);
-  if (options.audio && !CheckAudio(*options.audio, error)) return Fail(kInputError, error);
+  double soundFrames = 0.0;
+  if (options.audio) {
+    if (!CheckAudio(*options.audio, error)) return Fail(kInputError, error);
+    const std::optional<double> length = SoundFrames(*options.audio, error);
+    if (!length) return Fail(kInputError, error);
+    soundFrames = *length;
+  }
+  if (!RouteLibraryLog(options, error)) return Fail(kOutputError, error);
 
   // The bake's workers outlive the renderers, whose frames read its record while it fills.
   const gamelib::engine::Engine engine;
@@ -126,8 +151,13 @@ int Render(RenderOptions options) {
   if (!LoadScene(options, engine, scene, error)) return Fail(kInputError, error);
 
   FrameRange range;
-  if (!ChooseFrames(options, SceneFrames(scene), range, error)) return Fail(kUsageError, error);
-  options.to = range.End();
+  if (!ChooseFrames(options, std::max(SceneFrames(scene), soundFrames), range, error)) {
+    return Fail(kUsageError, error);
+  }
+  if (options.part &&
+      !ChoosePart(*options.part, KeyframeInterval(options.outputKind, options.fps), range, error)) {
+    return Fail(kUsageError, error);
+  }
   std::optional<int> exitCode = RenderFrames(options, scene, range, *renderer);
   if (!exitCode) {
     DropPhysics(scene);
@@ -143,13 +173,18 @@ int Render(RenderOptions options) {
 
 int main(int argc, char** argv) {
   using namespace render_scene;
-  if (std::any_of(argv + 1, argv + argc,
-                  [](const char* a) { return std::string(a) == "--help"; })) {
-    std::fputs(kUsage, stdout);
-    return kDone;
+  switch (RequestOf(argc, argv)) {
+    case CommandLineRequest::Help:
+      std::fputs(kUsage, stdout);
+      return kDone;
+    case CommandLineRequest::Version:
+      std::puts("render-scene " RENDER_SCENE_VERSION);
+      return kDone;
+    case CommandLineRequest::Run:
+      break;
   }
   RenderOptions options;
   std::string error;
   if (!ParseRenderOptions(argc, argv, options, error)) return Fail(kUsageError, error);
-  return Render(options);
+  return options.join.empty() ? Render(options) : Join(options);
 }

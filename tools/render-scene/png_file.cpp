@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "gamelib/engine.h"
+
 namespace render_scene {
 namespace {
 
@@ -98,6 +100,11 @@ bool PngEncoder::Encode(const gamelib::PixelImage& image) {
   std::fill(fields + 10, fields + 13, uint8_t{0});
   CloseChunk(file_, header, 13);
 
+  // The pixels are sRGB; rendering intent 0 (perceptual).
+  const size_t colourSpace = OpenChunk(file_, "sRGB");
+  file_.push_back(0);
+  CloseChunk(file_, colourSpace, 1);
+
   const size_t data = OpenChunk(file_, "IDAT");
   const size_t bound = libdeflate_zlib_compress_bound(compressor_.get(), rows_.size());
   file_.resize(data + 4 + bound);
@@ -112,10 +119,18 @@ bool PngEncoder::Encode(const gamelib::PixelImage& image) {
 
 bool PngEncoder::Write(const std::filesystem::path& file, const gamelib::PixelImage& image,
                        std::string& error) {
-  std::FILE* out = Encode(image) ? std::fopen(file.c_str(), "wb") : nullptr;
-  const bool written =
-      out != nullptr && std::fwrite(file_.data(), 1, file_.size(), out) == file_.size();
-  const bool closed = out != nullptr && std::fclose(out) == 0;
+  if (!Encode(image)) {
+    error = file.string() + ": cannot be encoded";
+    return false;
+  }
+  std::string why;
+  std::FILE* out = gamelib::engine::CreateFileForWriting(file, why);
+  if (out == nullptr) {
+    error = file.string() + ": " + why;
+    return false;
+  }
+  const bool written = std::fwrite(file_.data(), 1, file_.size(), out) == file_.size();
+  const bool closed = std::fclose(out) == 0;
   if (!written || !closed) {
     error = file.string() + ": cannot be written";
     return false;

@@ -1,7 +1,8 @@
 // Writing a frame as a PNG file, compressed by libdeflate at its fastest level: the frames are
 // many and large, and a few percent of size is worth less than the time. Each row is stored as
 // its difference from the row above; an opaque frame (every alpha 255, as render-scene draws
-// them) is stored without its alpha. The same frame gives the same bytes.
+// them) is stored without its alpha. The file says its pixels are sRGB (an sRGB chunk). The
+// same frame gives the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,8 @@ namespace render_scene {
 class PngEncoder {
  public:
   PngEncoder();
-  // False with `error` naming the file when it cannot be written.
+  // False with `error` naming the file when it cannot be written. A link, FIFO or folder in the
+  // file's place is refused, never written through or waited on.
   bool Write(const std::filesystem::path& file, const gamelib::PixelImage& image,
              std::string& error);
 

@@ -13,8 +13,8 @@ double Rate(size_t frames, double seconds) {
 
 }  // namespace
 
-ProgressReport::ProgressReport(size_t totalFrames, bool terminal)
-    : total_(totalFrames), terminal_(terminal) {}
+ProgressReport::ProgressReport(size_t totalFrames, bool terminal, bool quiet)
+    : total_(totalFrames), terminal_(terminal && !quiet), quiet_(quiet) {}
 
 double ProgressReport::Seconds() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -34,10 +34,12 @@ void ProgressReport::FrameDone(size_t framesDone) {
 }
 
 void ProgressReport::Say(const std::string& text) {
+  if (quiet_) return;
   std::fprintf(stderr, "%srender-scene: %s\n", terminal_ ? "\r\033[K" : "", text.c_str());
 }
 
 void ProgressReport::Finish(size_t framesDone, const std::string& summary) {
+  if (quiet_) return;
   const double seconds = Seconds();
   std::fprintf(stderr, "%srender-scene: %s in %.1f s (%.1f fps)\n", terminal_ ? "\r\033[K" : "",
                summary.c_str(), seconds, Rate(framesDone, seconds));

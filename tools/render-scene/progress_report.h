@@ -1,6 +1,6 @@
 // What render-scene says while it works: on a terminal a progress line redrawn a few times a
 // second (frames done of the total, frames per second, time left); otherwise nothing until the
-// one summary line at the end.
+// one summary line at the end. Quiet, it says nothing.
 #pragma once
 
 #include <chrono>
@@ -11,7 +11,7 @@ namespace render_scene {
 
 class ProgressReport {
  public:
-  ProgressReport(size_t totalFrames, bool terminal);
+  ProgressReport(size_t totalFrames, bool terminal, bool quiet);
   void FrameDone(size_t framesDone);
   // A line of its own, e.g. why the frames start again.
   void Say(const std::string& text);
@@ -23,6 +23,7 @@ class ProgressReport {
 
   size_t total_;
   bool terminal_;
+  bool quiet_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   double lastDrawn_ = -1.0;
 };

@@ -25,11 +25,15 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(int width, int height,
 }
 
 bool SceneRenderer::Upload(const Scene& scene, std::string& error) {
-  stage_ = scene.stage;
-  character_ = scene.character;
+  actors_.clear();
+  if (scene.stage) actors_.push_back(*scene.stage);
+  firstCharacter_ = actors_.size();
+  actors_.insert(actors_.end(), scene.characters.begin(), scene.characters.end());
   camera_ = scene.camera;
-  for (const engine::Actor* actor : {&*stage_, &*character_}) {
-    const engine::Status prepared = view_.Prepare(actor->GetModel());
+  light_ = scene.light;
+  background_ = scene.background;
+  for (const engine::Actor& actor : actors_) {
+    const engine::Status prepared = view_.Prepare(actor.GetModel());
     if (!prepared) {
       error = prepared.Error();
       return false;
@@ -50,12 +54,17 @@ engine::Camera SceneRenderer::CameraAt(float time) const {
 
 std::optional<gamelib::PixelImage> SceneRenderer::Render(double time, std::string& error) {
   const auto frameTime = static_cast<float>(time);
-  character_->PoseAt(frameTime);
-  // One scene, so that the character's shadow falls on the stage.
-  const engine::SceneModel models[] = {{&*stage_}, {&*character_}};
+  std::vector<engine::SceneModel> models;
+  for (size_t i = 0; i < actors_.size(); ++i) {
+    if (i >= firstCharacter_) actors_[i].PoseAt(frameTime);
+    models.push_back({&actors_[i]});
+  }
+  // One scene, so that each character's shadow falls on the stage and the others.
   engine::Scene scene;
   scene.models = models;
   scene.camera = CameraAt(frameTime);
+  if (light_) scene.light = light_->LightAt(frameTime);
+  scene.background = background_;
   engine::Result<gamelib::PixelImage> picture = view_.Draw(scene);
   if (!picture) {
     error = picture.Error();

@@ -1,11 +1,12 @@
-// Draws the loaded scene headless at a motion time: the stage in its rest pose, then the
-// character posed at that time, on black, through the camera motion at that time or the viewer's
-// fixed camera.
+// Draws the loaded scene headless at a motion time: the stage in its rest pose and the characters
+// posed at that time, on the background, through the camera motion at that time or the viewer's
+// fixed camera, lit by the light motion at that time or the default light.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gamelib/engine.h"
 #include "scene_loading.h"
@@ -19,7 +20,7 @@ class SceneRenderer {
                                                gamelib::engine::AntiAliasing antiAliasing,
                                                std::string& error);
 
-  // Puts both models on the GPU; keeps its own copies of the scene's actors. False with `error`
+  // Puts the models on the GPU; keeps its own copies of the scene's actors. False with `error`
   // naming the model.
   bool Upload(const Scene& scene, std::string& error);
   // The picture at motion frame `time`; nothing, with `error`, when it cannot be drawn.
@@ -30,9 +31,11 @@ class SceneRenderer {
   gamelib::engine::Camera CameraAt(float time) const;
 
   gamelib::engine::HeadlessView view_;
-  std::optional<gamelib::engine::Actor> stage_;
-  std::optional<gamelib::engine::Actor> character_;
+  std::vector<gamelib::engine::Actor> actors_;  // the stage first, if any, then the characters
+  size_t firstCharacter_ = 0;
   std::optional<gamelib::engine::Motion> camera_;
+  std::optional<gamelib::engine::Motion> light_;
+  gamelib::engine::Color background_;
 };
 
 }  // namespace render_scene

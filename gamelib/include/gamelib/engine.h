@@ -38,6 +38,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -360,8 +361,8 @@ class HeadlessView {
   // Puts the model's copy on the GPU now rather than at its first Draw. Fails when the model
   // does not fit the renderer.
   Status Prepare(const Model& model);
-  // Draws the scene and reads the picture back. Fails when a model does not fit the renderer,
-  // or the light is not the default one (the renderer lights scenes with that one alone).
+  // Draws the scene and reads the picture back: its light shades the models and casts their
+  // shadows. Fails when a model does not fit the renderer, or the light has no direction.
   Result<PixelImage> Draw(const Scene& scene);
 
   struct Impl;
@@ -383,7 +384,41 @@ std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string Utf8FromPath(const std::filesystem::path& path);
 // `bytes` as valid UTF-8, every invalid sequence replaced.
 std::string ValidUtf8(std::string_view bytes);
+// Creates (or empties) `file` for writing in binary, never through a link at its name, never
+// waiting on a FIFO, and only as a regular file. nullptr with `error` ("cannot be created (why)",
+// "is not a regular file") on failure.
+std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& error);
+// Creates `file` for writing in binary only where nothing at all (not even a link) stands at its
+// name, so that nothing is overwritten. nullptr with `error` ("already exists", "cannot be created
+// (why)") on failure.
+std::FILE* CreateNewFileForWriting(const std::filesystem::path& file, std::string& error);
+// The folder holding the running program; an error when the system cannot tell.
+Result<std::filesystem::path> ProgramFolder();
+// Whether what the program prints goes to a console that closes with it (a Windows program
+// started by a double-click), so that a message must also be shown in a box to be read.
+bool ConsoleClosesWithProgram();
+// A modal message box with an OK button; false when none can be shown (no desktop).
+bool ShowMessageBox(std::string_view title, std::string_view message, bool isError);
 // Whether the library's log lines also go to standard error (they do unless told otherwise).
 void LogToStandardError(bool on);
+// Sends the library's log lines to `file` (replacing what it held) instead. Fails, logging on as
+// before, when the file cannot be made.
+Status LogToFile(const std::filesystem::path& file);
+// One line in the library's log, time-stamped like the library's own.
+void Log(std::string_view line);
+
+// While it lives, a Windows console shows what the program prints as UTF-8; at its end standard
+// output and error are flushed and the console gets back the code page it had. Elsewhere it does
+// nothing. Made first thing in main().
+class Utf8Console {
+ public:
+  Utf8Console();
+  ~Utf8Console();
+  Utf8Console(const Utf8Console&) = delete;
+  Utf8Console& operator=(const Utf8Console&) = delete;
+
+ private:
+  unsigned previousCodePage_;
+};
 
 }  // namespace gamelib::engine

@@ -5,6 +5,10 @@ namespace gamelib {
 bool BakeProgress::WaitFor(uint32_t sample) const {
   if (Stopped()) return false;
   if (sample < Ready()) return true;
+  for (uint32_t wanted = wanted_.load(std::memory_order_acquire);
+       wanted < sample &&
+       !wanted_.compare_exchange_weak(wanted, sample, std::memory_order_acq_rel);) {
+  }
   waiting_.fetch_add(1, std::memory_order_acq_rel);
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return sample < Ready() || Stopped(); });

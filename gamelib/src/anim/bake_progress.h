@@ -21,8 +21,13 @@ class BakeProgress {
   // Waits until sample `sample` is final. False once the bake has stopped early: then the record is
   // not to be used at all, as a bake that fails gives no record.
   bool WaitFor(uint32_t sample) const;
-  // Whether a reader is waiting now: its bake is the most urgent work.
-  bool Awaited() const { return waiting_.load(std::memory_order_acquire) > 0; }
+  // Whether a reader is waiting now for a sample not published yet: its bake is the most urgent
+  // work. A reader whose sample has just been published but who has not woken yet no longer
+  // counts.
+  bool Awaited() const {
+    return waiting_.load(std::memory_order_acquire) > 0 &&
+           wanted_.load(std::memory_order_acquire) >= Ready();
+  }
 
   // Producer side. Samples [0, count) are final; counts only grow.
   void Publish(uint32_t count);
@@ -32,6 +37,7 @@ class BakeProgress {
   std::atomic<uint32_t> ready_{0};
   std::atomic<bool> stopped_{false};
   mutable std::atomic<uint32_t> waiting_{0};
+  mutable std::atomic<uint32_t> wanted_{0};  // the latest sample a reader has waited for
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
 };

@@ -1,9 +1,8 @@
 // The engine's headless drawing target: scenes of posed actors drawn offscreen and read back.
-#include <cmath>
-#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
 #include "api/engine_access.h"
+#include "api/scene_view_setup.h"
 #include "core/log.h"
 #include "render/renderer.h"
 #include "targets/headless_target.h"
@@ -15,24 +14,6 @@ namespace {
 constexpr int kMaxViewSide = 16384;
 
 glm::vec3 ToGlm(const Vec3& v) { return {v.x, v.y, v.z}; }
-
-// tan(angle / 2) rounded once from double precision: the same on every system (the C libraries'
-// own float tangents differ in the last bit), and what the compiler works out for a constant.
-float TanOfHalf(float angle) {
-  return static_cast<float>(std::tan(static_cast<double>(angle) / 2.0));
-}
-
-// A left-handed perspective projection, depth 0 at the near plane and 1 at the far one.
-glm::mat4 Perspective(float fieldOfViewY, float aspect, float nearDistance, float farDistance) {
-  const float tanHalf = TanOfHalf(fieldOfViewY);
-  glm::mat4 projection(0.0f);
-  projection[0][0] = 1.0f / (aspect * tanHalf);
-  projection[1][1] = 1.0f / tanHalf;
-  projection[2][2] = farDistance / (farDistance - nearDistance);
-  projection[2][3] = 1.0f;
-  projection[3][2] = -(farDistance * nearDistance) / (farDistance - nearDistance);
-  return projection;
-}
 
 }  // namespace
 
@@ -67,24 +48,10 @@ struct HeadlessView::Impl {
   }
 
   ViewSetup ViewOf(const Camera& camera) const {
-    ViewSetup view;
+    ViewSetup view = CameraViewSetup(camera, width, height);
     // The renderer draws the samples as it would a picture of their size.
-    view.viewportWidth = width * samplesPerSide;
-    view.viewportHeight = height * samplesPerSide;
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const glm::vec3 eye = ToGlm(camera.eye);
-    const glm::vec3 lookedAt = ToGlm(camera.target);
-    view.view = glm::lookAtLH(eye, lookedAt, ToGlm(camera.up));
-    if (!camera.orthographic) {
-      view.projection =
-          Perspective(camera.fieldOfViewY, aspect, camera.nearDistance, camera.farDistance);
-      return view;
-    }
-    const float halfHeight =
-        std::max(glm::length(lookedAt - eye) * TanOfHalf(camera.fieldOfViewY), 0.01f);
-    const float halfWidth = halfHeight * aspect;
-    view.projection = glm::orthoLH_ZO(-halfWidth, halfWidth, -halfHeight, halfHeight,
-                                      camera.nearDistance, camera.farDistance);
+    view.viewportWidth *= samplesPerSide;
+    view.viewportHeight *= samplesPerSide;
     return view;
   }
 };
@@ -108,7 +75,9 @@ Result<HeadlessView> HeadlessView::Create(int width, int height, AntiAliasing an
                                                                   : 1;
   impl->target = HeadlessTarget::Create(width, height, ColorFormat::Rgba8,
                                         antiAliasing == AntiAliasing::Edges, impl->samplesPerSide);
-  if (impl->target) impl->renderer = Renderer::Create();
+  RenderSettings settings;
+  settings.stillPicture = false;
+  if (impl->target) impl->renderer = Renderer::Create(settings);
   if (!impl->renderer) {
     return Status::Failure("no headless OpenGL 3.3 context on this machine (see the log above)");
   }
@@ -125,8 +94,12 @@ Status HeadlessView::Prepare(const Model& model) {
 }
 
 Result<PixelImage> HeadlessView::Draw(const Scene& scene) {
-  if (!(scene.light == Light{})) {
-    return Status::Failure("the renderer lights a scene with the default light only");
+  const glm::vec3 lightColor = ToGlm(scene.light.color);
+  const glm::vec3 lightDirection = ToGlm(scene.light.direction);
+  if (!std::isfinite(glm::dot(lightColor, lightColor)) ||
+      !std::isfinite(glm::dot(lightDirection, lightDirection)) ||
+      glm::length(lightDirection) == 0.0f) {
+    return Status::Failure("the light has no direction or a colour that is not a number");
   }
   const glm::vec3 direction = ToGlm(scene.camera.target) - ToGlm(scene.camera.eye);
   if (glm::length(glm::cross(direction, ToGlm(scene.camera.up))) == 0.0f) {
@@ -137,6 +110,7 @@ Result<PixelImage> HeadlessView::Draw(const Scene& scene) {
     if (Status prepared = Prepare(item.actor->GetModel()); !prepared) return prepared;
   }
   const ViewSetup view = impl_->ViewOf(scene.camera);
+  impl_->renderer->SetLight(DirectionalLight{glm::clamp(lightColor, 0.0f, 1.0f), lightDirection});
   const Color& background = scene.background;
   impl_->target->Clear(glm::vec4(background.r, background.g, background.b, background.a));
   for (const SceneModel& item : scene.models) {

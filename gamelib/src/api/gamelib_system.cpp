@@ -13,7 +13,7 @@ int InitGameLib() {
   if (library.session) return 0;
   std::string why;
   bool heldByAnother = false;
-  library.lock = SingleInstanceLock::Acquire(DefaultSingleInstanceLockPath(), why, heldByAnother);
+  library.lock = AcquireSingleInstanceLock(why, heldByAnother);
   if (heldByAnother) {
     // Another copy runs: leave its log file alone and make no window.
     LogLine("GameLib not started: " + why);
@@ -33,6 +33,8 @@ int InitGameLib() {
   }
   library.camera = DefaultCamera(kScreenWidth, kScreenHeight);
   library.bakes = std::make_unique<BakeScheduler>();
+  // Until the first picture shows, loading has the cores: bakes give only their frames 0.
+  library.bakes->HoldWorkAhead(true);
   StartRenderer(library);
   return library.session->GraphicsRunning() ? 0 : -1;
 }
@@ -91,6 +93,7 @@ int PresentFrame() {
   if (!library.session) return -1;
   FlushScene(library);
   library.session->Present();
+  library.bakes->HoldWorkAhead(false);
   return library.session->GraphicsRunning() ? 0 : -1;
 }
 

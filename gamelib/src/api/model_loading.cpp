@@ -5,6 +5,7 @@
 
 #include "assets/model_loader.h"
 #include "core/log.h"
+#include "os/os.h"
 #include "physics/physics_bake.h"
 
 namespace gamelib {

@@ -1,12 +1,27 @@
 #include "assets/file_bytes.h"
 
-#include <cstdio>
 #include <memory>
 #include <system_error>
 
-#include "os/file_open.h"
+#include "os/os.h"
 
 namespace gamelib {
+
+bool ReadOpenedFile(std::FILE* opened, uintmax_t size, uintmax_t maxBytes,
+                    std::vector<uint8_t>& bytes, std::string& error) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(opened, &std::fclose);
+  if (size > maxBytes) {
+    error = "is larger than " + std::to_string(maxBytes) + " bytes";
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(size));
+  const size_t read = std::fread(bytes.data(), 1, bytes.size(), stream.get());
+  if (read != bytes.size() || std::ferror(stream.get()) != 0) {
+    error = "cannot be read to its end";
+    return false;
+  }
+  return true;
+}
 
 bool ReadFileBytes(const std::filesystem::path& file, uintmax_t maxBytes,
                    std::vector<uint8_t>& bytes, std::string& error) {
@@ -24,20 +39,8 @@ bool ReadFileBytes(const std::filesystem::path& file, uintmax_t maxBytes,
   // The open checks again what it opened, should the name have been replaced in between, and the
   // size is that of the opened file.
   uintmax_t size = 0;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(
-      OpenRegularFileForReading(file, size, error), &std::fclose);
-  if (!stream) return false;
-  if (size > maxBytes) {
-    error = "is larger than " + std::to_string(maxBytes) + " bytes";
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(size));
-  const size_t read = std::fread(bytes.data(), 1, bytes.size(), stream.get());
-  if (read != bytes.size() || std::ferror(stream.get()) != 0) {
-    error = "cannot be read to its end";
-    return false;
-  }
-  return true;
+  std::FILE* stream = OpenRegularFileForReading(file, size, error);
+  return stream != nullptr && ReadOpenedFile(stream, size, maxBytes, bytes, error);
 }
 
 }  // namespace gamelib

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,5 +17,10 @@ inline constexpr uintmax_t kMaxTextureFileBytes = uintmax_t{1} << 28;
 // than ...").
 bool ReadFileBytes(const std::filesystem::path& file, uintmax_t maxBytes,
                    std::vector<uint8_t>& bytes, std::string& error);
+
+// The rest of ReadFileBytes for a stream already opened (and checked) with `size` bytes; closes
+// it.
+bool ReadOpenedFile(std::FILE* opened, uintmax_t size, uintmax_t maxBytes,
+                    std::vector<uint8_t>& bytes, std::string& error);
 
 }  // namespace gamelib

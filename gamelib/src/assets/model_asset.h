@@ -13,19 +13,9 @@
 
 #include "formats/model_data.h"
 #include "formats/motion_data.h"
+#include "images/texture_image.h"
 
 namespace gamelib {
-
-struct TextureImage {
-  int width = 1;
-  int height = 1;
-  std::vector<uint8_t> rgba = std::vector<uint8_t>(4, 255);  // row 0 is the image's top row
-  // The smaller levels when they were worked out beside the decode (assets/texture_mips.h), else
-  // empty and left to the upload.
-  std::vector<uint8_t> mips;
-  bool loaded = false;  // false: the file was missing or unreadable and this is plain white
-  bool hasTransparency = false;  // some pixel has alpha < 255
-};
 
 struct ModelAsset {
   std::filesystem::path file;  // as resolved on disk

@@ -31,7 +31,8 @@ std::optional<std::filesystem::path> ResolveModelRelativePath(const std::filesys
 // is in the order the file system lists the folder (readdir order), as on the models' home system.
 std::vector<std::filesystem::path> FindMotionsBeside(const std::filesystem::path& modelFile);
 
-// Reads a VMD motion; null with `reason` (without the file name) when it cannot be read.
+// Reads a VMD motion beside a model; null with `reason` (without the file name) when it cannot be
+// read. A link leading out of the motion's folder is refused, as for textures.
 std::shared_ptr<const MotionData> ReadMotionFile(const std::filesystem::path& file,
                                                  std::string& reason);
 // Reads the model (PMD or PMX, recognised from the content) and the motions beside it; textures

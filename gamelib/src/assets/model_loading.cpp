@@ -70,7 +70,9 @@ void LogDroppedKeys(const std::string& motionName, const MotionData& motion) {
 
 std::shared_ptr<const MotionData> ReadMotionFile(const fs::path& file, std::string& reason) {
   std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(file, kMaxModelFileBytes, bytes, reason)) return nullptr;
+  if (!ReadFileBytesBeneath(file.parent_path(), file, kMaxModelFileBytes, bytes, reason)) {
+    return nullptr;
+  }
   if (DetectFileKind(bytes) != FileKind::Vmd) {
     reason = "is not a VMD motion";
     return nullptr;

@@ -8,10 +8,11 @@
 
 #include "assets/file_bytes.h"
 #include "assets/model_loader.h"
-#include "assets/texture_decode.h"
+#include "assets/path_resolve.h"
 #include "assets/toon_ramps.h"
 #include "core/log.h"
-#include "os/usable_cores.h"
+#include "images/texture_decode.h"
+#include "os/os.h"
 
 namespace gamelib {
 namespace fs = std::filesystem;
@@ -27,17 +28,13 @@ struct TextureJob {
   bool keepPixels = true;
 };
 
-void DecodeTextureFile(const fs::path& folder, TextureJob& job) {
-  const std::optional<fs::path> file = ResolveModelRelativePath(folder, job.name, job.failure);
-  if (!file) {
-    job.found = job.failure != kNameNotFound;
-    return;
-  }
-  job.found = true;
+void DecodeTextureFile(ModelFolder& folder, TextureJob& job) {
   bool decoded = false;
   try {
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(*file, kMaxTextureFileBytes, bytes, job.failure)) return;
+    const bool read = folder.ReadFile(job.name, kMaxTextureFileBytes, bytes, job.failure);
+    job.found = read || job.failure != kNameNotFound;
+    if (!read) return;
     decoded = DecodeTextureBytes(bytes, *job.image);
   } catch (const std::bad_alloc&) {
     *job.image = TextureImage{};
@@ -54,7 +51,7 @@ void DecodeTextureFile(const fs::path& folder, TextureJob& job) {
 }
 
 // Runs every job on up to kMaxDecodeThreads threads and joins them.
-void RunJobs(const fs::path& folder, std::vector<TextureJob>& jobs) {
+void RunJobs(ModelFolder& folder, std::vector<TextureJob>& jobs) {
   std::atomic<size_t> next{0};
   const auto work = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
@@ -75,7 +72,7 @@ void RunJobs(const fs::path& folder, std::vector<TextureJob>& jobs) {
 }  // namespace
 
 void DecodeTextures(ModelAsset& asset, bool keepPixels) {
-  const fs::path folder = asset.file.parent_path();
+  ModelFolder folder(asset.file.parent_path());
   const std::vector<std::string> noNames;
   const std::vector<std::string>& names = asset.model ? asset.model->textures : noNames;
   asset.textures.assign(names.size(), TextureImage{});

@@ -1,10 +1,13 @@
 #include "core/log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
-#include "os/file_open.h"
+#include "core/utf8_path.h"
+#include "os/os.h"
 
 namespace gamelib {
 namespace {
@@ -27,8 +30,13 @@ bool OpenLogFile(const std::filesystem::path& path) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
   if (state.file != nullptr) std::fclose(state.file);
-  state.file = OpenFile(path, "wb");
+  std::string error;
+  state.file = CreateFileForWriting(path, error);
   state.start = std::chrono::steady_clock::now();
+  if (state.file == nullptr && state.toStderr) {
+    std::fprintf(stderr, "log file %s %s; logging here instead\n", Utf8FromPath(path).c_str(),
+                 error.c_str());
+  }
   return state.file != nullptr;
 }
 
@@ -52,8 +60,15 @@ void LogLine(std::string_view line) {
   if (out == nullptr) return;
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - state.start);
-  std::fprintf(out, "%8lld: %.*s\n", static_cast<long long>(elapsed.count()),
-               static_cast<int>(line.size()), line.data());
+  std::fprintf(out, "%8lld: ", static_cast<long long>(elapsed.count()));
+  // Written to its end: a NUL from a file's name shows as "\0" instead of ending the line.
+  for (size_t start = 0; start <= line.size();) {
+    const size_t nul = std::min(line.find('\0', start), line.size());
+    std::fwrite(line.data() + start, 1, nul - start, out);
+    if (nul < line.size()) std::fputs("\\0", out);
+    start = nul + 1;
+  }
+  std::fputc('\n', out);
   std::fflush(out);
 }
 

@@ -8,7 +8,8 @@
 
 namespace gamelib {
 
-// Replaces the file's contents. Returns false (and keeps logging to stderr) if it cannot be made.
+// Replaces the file's contents. Returns false (and keeps logging to stderr, saying why) if it
+// cannot be made: a link, FIFO or folder in its place is refused, never followed or waited on.
 bool OpenLogFile(const std::filesystem::path& path);
 void CloseLogFile();
 // Silences logging to stderr while no file is open (tests and tools that print JSON use it).

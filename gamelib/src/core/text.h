@@ -1,4 +1,5 @@
-// Text conversion between the code pages model files use and UTF-8, through iconv.
+// Text conversion between the code pages model files use and UTF-8: UTF-8 and UTF-16 here, the
+// code pages through the system's tables (os.h).
 // Invalid or cut-off byte sequences never fail a conversion: they become U+FFFD.
 #pragma once
 

@@ -28,11 +28,25 @@ class Repairer {
   size_t morphOffsets = 0;
 };
 
+// Farther from the origin than any model reaches: a finite 3e38 still turns the faces it is in into
+// slivers across the whole stage.
+constexpr float kFarthestVertex = 1.0e6f;
+
+bool Reachable(const glm::vec3& position) {
+  return std::abs(position.x) <= kFarthestVertex && std::abs(position.y) <= kFarthestVertex &&
+         std::abs(position.z) <= kFarthestVertex;
+}
+
 void RepairVertices(ModelData& model, Repairer& fix) {
   std::vector<bool> unusable(model.vertices.size(), false);
   for (size_t i = 0; i < model.vertices.size(); ++i) {
     Vertex& v = model.vertices[i];
     unusable[i] = fix.Fix(v.position, glm::vec3(0.0f), fix.vertexPositions);
+    if (!unusable[i] && !Reachable(v.position)) {
+      v.position = glm::vec3(0.0f);
+      ++fix.vertexPositions;
+      unusable[i] = true;
+    }
     fix.Fix(v.normal, glm::vec3(0.0f, 1.0f, 0.0f), fix.vertexValues);
     fix.Fix(v.uv, glm::vec2(0.0f), fix.vertexValues);
     fix.Fix(v.edgeScale, 1.0f, fix.vertexValues);

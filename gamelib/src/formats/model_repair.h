@@ -2,7 +2,8 @@
 // file may hold anywhere a float is stored. Skinning, posing and drawing would spread one such
 // value over the whole character, so they are replaced right after reading.
 //
-// A vertex without a usable position hides the faces that use it (they become degenerate, so
+// A vertex without a usable position (not finite, or farther than a million units from the
+// origin, beyond any real model) hides the faces that use it (they become degenerate, so
 // materials keep their index counts); other values fall back on their neutral value: normals
 // point up, texture coordinates, offsets, translations and edge scales become 0, rotations the
 // identity, weights of a vertex with a bad one go wholly to its first bone, SDEF vertices with

@@ -1,17 +1,21 @@
 #include "physics/bake_scheduler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <system_error>
 
 #include "core/log.h"
-#include "os/usable_cores.h"
+#include "os/os.h"
 
 namespace gamelib {
 namespace {
 
 bool Headless(const PhysicsBake& bake) { return bake.Record()->progress.Ready() == 0; }
 bool Awaited(const PhysicsBake& bake) { return bake.Record()->progress.Awaited(); }
+// While work ahead is held, how soon a reader that comes to wait for held work is noticed:
+// readers waiting for a frame do not wake the scheduler.
+constexpr auto kHeldRecheck = std::chrono::milliseconds(2);
 
 }  // namespace
 
@@ -58,11 +62,24 @@ std::shared_ptr<const BakedPhysics> BakeScheduler::Submit(std::unique_ptr<Physic
   return record;
 }
 
+void BakeScheduler::HoldWorkAhead(bool hold) {
+  {
+    std::lock_guard lock(mutex_);
+    if (holdingWorkAhead_ == hold) return;
+    holdingWorkAhead_ = hold;
+  }
+  if (!hold) wake_.notify_all();
+}
+
+bool BakeScheduler::Runnable(const Entry& entry) const {
+  return !holdingWorkAhead_ || Headless(*entry.bake) || Awaited(*entry.bake);
+}
+
 BakeScheduler::Entry* BakeScheduler::Next() {
   Entry* headless = nullptr;
   Entry* first = nullptr;
   for (Entry& entry : entries_) {
-    if (entry.running) continue;
+    if (entry.running || !Runnable(entry)) continue;
     if (Awaited(*entry.bake)) return &entry;
     if (!headless && Headless(*entry.bake)) headless = &entry;
     if (!first) first = &entry;
@@ -71,18 +88,24 @@ BakeScheduler::Entry* BakeScheduler::Next() {
 }
 
 bool BakeScheduler::KeepGoing(const Entry& entry) {
-  std::lock_guard lock(mutex_);
-  if (stopping_ || entry.bake->Abandoned()) return false;
-  if (Awaited(*entry.bake)) return true;
-  // Yield to a bake a reader waits for, always; to a bake that has no frame yet, only when this
-  // run has published its own first frame and started from nothing itself (so giving up costs
-  // little).
-  const bool shortRun = entry.headRun && !Headless(*entry.bake);
-  for (const Entry& other : entries_) {
-    if (other.running) continue;
-    if (Awaited(*other.bake) || (shortRun && Headless(*other.bake))) return false;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (stopping_ || entry.bake->Abandoned()) return false;
+    if (Awaited(*entry.bake)) return true;
+    // Yield to a bake a reader waits for, always; to a bake that has no frame yet, only when
+    // this run has published its own first frame and started from nothing itself (so giving up
+    // costs little), or when this run is held anyway.
+    const bool shortRun = entry.headRun && !Headless(*entry.bake);
+    bool headlessWaiting = false;
+    for (const Entry& other : entries_) {
+      if (other.running) continue;
+      if (Awaited(*other.bake)) return false;
+      headlessWaiting = headlessWaiting || Headless(*other.bake);
+    }
+    if (Runnable(entry)) return !(shortRun && headlessWaiting);
+    if (headlessWaiting) return false;
+    wake_.wait_for(lock, kHeldRecheck);
   }
-  return true;
 }
 
 void BakeScheduler::Work() {
@@ -90,7 +113,14 @@ void BakeScheduler::Work() {
   for (;;) {
     Entry* entry = nullptr;
     ++idle_;
-    wake_.wait(lock, [&] { return stopping_ || (entry = Next()) != nullptr; });
+    // Held work is looked at again now and then: a reader that comes to wait for it does not
+    // wake the workers.
+    while (!stopping_ && (entry = Next()) == nullptr) {
+      if (holdingWorkAhead_)
+        wake_.wait_for(lock, kHeldRecheck);
+      else
+        wake_.wait(lock);
+    }
     --idle_;
     if (stopping_) return;
     entry->running = true;

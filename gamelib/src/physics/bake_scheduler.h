@@ -7,6 +7,11 @@
 // gives its worker up after a frame when more urgent work is queued and the run is not itself
 // awaited; it goes on later from where it stopped (its world is rebuilt and its frames
 // simulated again, not rewritten). A bake nobody holds the record of any more is dropped.
+//
+// Work ahead of the play heads can be held back while something more urgent has the cores (a
+// program's loading until its first picture shows): then only frames 0 and frames a reader
+// waits for are baked; a run past its frame 0 waits with its world (so nothing is simulated
+// twice) and goes on once the hold is released.
 #pragma once
 
 #include <condition_variable>
@@ -33,6 +38,8 @@ class BakeScheduler {
   // Queues the bake and returns its record, which fills in the background. Without workers
   // (threads could not be started) the bake runs to its end here.
   std::shared_ptr<const BakedPhysics> Submit(std::unique_ptr<PhysicsBake> bake);
+  // Holds back (true) or lets go on (false) the frames past 0 that no reader waits for.
+  void HoldWorkAhead(bool hold);
 
  private:
   struct Entry {
@@ -44,6 +51,8 @@ class BakeScheduler {
   void Work();
   // The queued entry to run next, or null. Needs the lock.
   Entry* Next();
+  // Whether the entry may run now. Needs the lock.
+  bool Runnable(const Entry& entry) const;
   bool KeepGoing(const Entry& entry);
 
   const size_t maxThreads_;
@@ -53,6 +62,7 @@ class BakeScheduler {
   std::vector<std::thread> workers_;
   unsigned idle_ = 0;
   bool stopping_ = false;
+  bool holdingWorkAhead_ = false;
 };
 
 }  // namespace gamelib

@@ -17,14 +17,15 @@ namespace {
 
 constexpr float kSubStep = 1.0f / 120.0f;
 constexpr int kSubStepsPerFrame = 4;  // motion frames are 1/30 s
-// 1.5 s at rest in the starting pose, heavily damped: nothing swings, so steps twice as long as
-// the motion's hold the joints as well.
-constexpr float kSettleStep = 2.0f * kSubStep;
-constexpr int kSettleSteps = 90;
+// 1.5 s at rest in the starting pose, heavily damped: nothing swings, so steps as long as a whole
+// frame bring the bodies to rest; the last frame's steps are the motion's own, which pull the
+// joints as tight as they are held while the motion plays.
+constexpr float kSettleStep = kSubStepsPerFrame * kSubStep;
+constexpr int kSettleSteps = 44;
 // The pass before the recorded one need not start at frame 0: how the bodies move at the end of
 // the motion depends mostly on its last seconds, damping having worn off what came before, and
 // the record fades into this pass over these frames anyway.
-constexpr uint32_t kWarmUpFrames = 45;
+constexpr uint32_t kWarmUpFrames = 30;
 constexpr float kMaxFrames = 108000.0f;  // an hour of motion; anything longer is refused
 // A record grows by blocks of about this size as its bake fills it.
 constexpr size_t kRecordBlockBytes = size_t{256} << 10;
@@ -182,6 +183,7 @@ PhysicsBake::Outcome PhysicsBake::Simulate(const std::function<bool()>& keepGoin
   world->Reset(animated.At(warmUpStart));
   world->SetSettling(true);
   for (int i = 0; i < kSettleSteps; ++i) world->Step(1.0f, kSettleStep);
+  for (int i = 0; i < kSubStepsPerFrame; ++i) world->Step(1.0f, kSubStep);
   world->SetSettling(false);
 
   PoseRecorder recorder(*model_, *world);

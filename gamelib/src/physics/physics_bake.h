@@ -1,7 +1,7 @@
 // Baking a model's rigid-body physics into one of its motions.
 //
 // A bake runs in one order from its start: the bodies settle at rest, an unrecorded pass runs up
-// to the motion's last frame (over its last one and a half seconds at most), then the recorded
+// to the motion's last frame (over its last second at most), then the recorded
 // pass starts at frame 0, continuing from where the first pass ended, so the loop's wrap from the
 // last frame to frame 0 is as smooth as the motion; the record's last frames fade into the first
 // pass's. Frame 0 is known once the short first pass is done, and each later frame costs one

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/log.h"
 #include "formats/finite_values.h"
 
 namespace gamelib {
@@ -53,8 +54,6 @@ std::string CheckJoint(const ModelData& model, const Joint& joint) {
   if (joint.bodyA < 0 || joint.bodyA >= bodies || joint.bodyB < 0 || joint.bodyB >= bodies)
     return "links rigid bodies " + std::to_string(joint.bodyA) + " and " +
            std::to_string(joint.bodyB) + " of " + std::to_string(bodies);
-  if (joint.bodyA == joint.bodyB)
-    return "links rigid body " + std::to_string(joint.bodyA) + " to itself";
   for (const glm::vec3* v : {&joint.position, &joint.rotation, &joint.translationLower,
                              &joint.translationUpper, &joint.rotationLower, &joint.rotationUpper,
                              &joint.springTranslation, &joint.springRotation}) {
@@ -64,6 +63,8 @@ std::string CheckJoint(const ModelData& model, const Joint& joint) {
 }
 
 }  // namespace
+
+bool LinksBodyToItself(const Joint& joint) { return joint.bodyA == joint.bodyB; }
 
 bool CheckPhysics(const ModelData& model, std::string& failure) {
   for (size_t i = 0; i < model.rigidBodies.size(); ++i) {
@@ -75,6 +76,12 @@ bool CheckPhysics(const ModelData& model, std::string& failure) {
     }
   }
   for (size_t i = 0; i < model.joints.size(); ++i) {
+    if (LinksBodyToItself(model.joints[i])) {
+      LogLine("joint " + std::to_string(i) + " \"" + model.joints[i].name + "\" links rigid body " +
+              std::to_string(model.joints[i].bodyA) +
+              " to itself: left out, the rest of the physics stays");
+      continue;
+    }
     const std::string fault = CheckJoint(model, model.joints[i]);
     if (!fault.empty()) {
       failure = "joint " + std::to_string(i) + " \"" + model.joints[i].name + "\" " + fault;

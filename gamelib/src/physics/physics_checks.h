@@ -9,7 +9,9 @@
 namespace gamelib {
 
 // True when every body and joint can be simulated; otherwise false with `failure` naming the
-// first offender and what is wrong with it.
+// first offender and what is wrong with it. A joint that links a body to itself holds nothing:
+// it is logged and left out (LinksBodyToItself), and does not fail the rest.
 bool CheckPhysics(const ModelData& model, std::string& failure);
+bool LinksBodyToItself(const Joint& joint);
 
 }  // namespace gamelib

@@ -193,6 +193,7 @@ std::unique_ptr<PhysicsWorld> PhysicsWorld::Create(const ModelData& model, std::
   }
 
   for (const Joint& source : model.joints) {
+    if (LinksBodyToItself(source)) continue;
     // The joint's bind frame, seen from each body's bind frame.
     const auto first = static_cast<size_t>(source.bodyA);
     const auto second = static_cast<size_t>(source.bodyB);

@@ -2,14 +2,60 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #include "core/log.h"
-#include "os/context_switch.h"
+#include "core/utf8_path.h"
+#include "os/os.h"
 
 namespace gamelib {
 namespace {
 
 // Core profiles tried in order: 4.5 brings clip control for 0..1 depth; 3.3 is the least we use.
 constexpr int kContextVersions[][2] = {{4, 5}, {3, 3}};
+// The process' exit code when graphics cannot start at all.
+constexpr int kExitWithoutGraphics = 1;
+
+// Without a GL 3.3 core context nothing can be shown: the window would stay black. The user is
+// told why in a message box (its lines broken by hand: not every system's box wraps them), and
+// the process ends with a failure code.
+[[noreturn]] void EndWithoutGraphics(SDL_Window* window, const std::string& reason) {
+  LogLine("graphics unavailable: no OpenGL 3.3 core context: " + reason);
+  std::error_code error;
+  const std::filesystem::path log = std::filesystem::absolute("Log.txt", error);
+  const std::string message =
+      "The graphics driver offers no OpenGL 3.3 (core profile),\n"
+      "which GameLib needs to draw anything, so it ends now.\n"
+      "Updating the graphics driver usually helps.\n\n"
+      "Details: " +
+      reason + "\nLog: " + Utf8FromPath(error ? "Log.txt" : log);
+  SDL_HideWindow(window);
+  // A headless driver's window has no one looking at it: the log and the exit code tell.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver != "offscreen" && driver != "dummy") {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SDL_GetWindowTitle(window), message.c_str(),
+                             nullptr);
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  std::exit(kExitWithoutGraphics);
+}
+
+// The window first shows full screen as a borderless window covering the first display, rather
+// than in the video driver's full-screen state: leaving that state makes some drivers (X11) wait
+// for the window manager to move and resize the window, a tenth of a second where none answers,
+// while a borderless window becomes an ordinary one at once. Where the display's bounds are
+// unknown, the driver's full-screen state it is.
+SDL_Window* OpenCoveringTheDisplay(const char* caption, int screenWidth, int screenHeight) {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+    return SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth,
+                            screenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  return SDL_CreateWindow(caption, bounds.x, bounds.y, bounds.w, bounds.h,
+                          SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+}
 
 }  // namespace
 
@@ -28,9 +74,7 @@ std::unique_ptr<PlatformSession> PlatformSession::Open(const char* caption, int 
   // What the draw target has, so that a window of the screen's size can be drawn into directly.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_Window* window =
-      SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth,
-                       screenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_Window* window = OpenCoveringTheDisplay(caption, screenWidth, screenHeight);
   if (window == nullptr) {
     why = std::string("window creation failed: ") + SDL_GetError();
     SDL_Quit();
@@ -94,10 +138,7 @@ void PlatformSession::StartGraphics() {
     context_ = SDL_GL_CreateContext(window_);
     if (context_ != nullptr) break;
   }
-  if (context_ == nullptr) {
-    LogLine(std::string("graphics unavailable: no OpenGL 3.3 core context: ") + SDL_GetError());
-    return;
-  }
+  if (context_ == nullptr) EndWithoutGraphics(window_, SDL_GetError());
   NoteContextMadeCurrent();
   if (SDL_GL_SetSwapInterval(1) != 0) {
     LogLine(std::string("vertical sync unavailable: ") + SDL_GetError());

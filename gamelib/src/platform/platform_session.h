@@ -2,8 +2,9 @@
 // pacing. Everything SDL and window-system related lives behind it; where the frames it shows
 // are drawn is the WindowFrames it is opened with (targets/window_target.h).
 //
-// Opening shows the window full screen (desktop resolution, the screen scaled and letterboxed, no
-// video-mode change). SwitchWindowMode keeps the GL context and everything in it; only when
+// Opening shows the window full screen (a borderless window covering the first display, the screen
+// scaled and letterboxed, no video-mode change), which becomes an ordinary window without waiting
+// for a window manager. SwitchWindowMode keeps the GL context and everything in it; only when
 // graphics was stopped does it try to start them again, in a new context.
 #pragma once
 
@@ -21,8 +22,9 @@ namespace gamelib {
 
 class PlatformSession {
  public:
-  // nullptr (and `why`) when SDL's video or the window cannot be had. When only the GL context
-  // fails, the window stays open with graphics stopped. `frames` draws what it shows.
+  // nullptr (and `why`) when SDL's video or the window cannot be had. Without a GL 3.3 core
+  // context the user is told so in a message box and the process ends with exit code 1.
+  // `frames` draws what it shows.
   static std::unique_ptr<PlatformSession> Open(const char* caption, int screenWidth,
                                                int screenHeight,
                                                std::unique_ptr<WindowFrames> frames,

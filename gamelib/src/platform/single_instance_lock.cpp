@@ -1,6 +1,7 @@
 #include "platform/single_instance_lock.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace gamelib {
@@ -21,7 +22,7 @@ std::string CanonicalDisplayName(std::string_view display) {
   return std::string(host) + ":" + std::string(number);
 }
 
-std::filesystem::path SingleInstanceLockPath(const std::filesystem::path& runtimeDir, unsigned uid,
+std::filesystem::path SingleInstanceLockPath(const std::filesystem::path& folder, unsigned uid,
                                              std::string_view display) {
   std::string name = "gamelib-" + std::to_string(uid) + "-";
   for (const char c : CanonicalDisplayName(display)) {
@@ -29,7 +30,16 @@ std::filesystem::path SingleInstanceLockPath(const std::filesystem::path& runtim
                        c == '.' || c == '-';
     name += plain ? c : '_';
   }
-  return runtimeDir / (name + ".lock");
+  return folder / (name + ".lock");
+}
+
+std::unique_ptr<SingleInstanceLock> AcquireSingleInstanceLock(std::string& why,
+                                                              bool& heldByAnother) {
+  heldByAnother = false;
+  const std::optional<std::filesystem::path> folder = LockFolder(why);
+  if (!folder) return nullptr;
+  return SingleInstanceLock::Acquire(SingleInstanceLockPath(*folder, LockOwnerId(), DisplayName()),
+                                     why, heldByAnother);
 }
 
 }  // namespace gamelib

@@ -38,9 +38,9 @@ std::string Inconsistency(const ModelData& model) {
 }
 
 // A buffer texture of RGBA32F texels with room for `texels` (at least one) vec4s.
-void MakeBufferTexture(unsigned& buffer, unsigned& texture, size_t texels, const void* data) {
-  glGenBuffers(1, &buffer);
-  glBindBuffer(GL_TEXTURE_BUFFER, buffer);
+void MakeBufferTexture(GlBuffer& buffer, GlTexture& texture, size_t texels, const void* data) {
+  buffer = GlBuffer::Make();
+  glBindBuffer(GL_TEXTURE_BUFFER, buffer.get());
   const size_t bytes = std::max<size_t>(texels, 1) * sizeof(glm::vec4);
   std::vector<glm::vec4> zeros;
   if (!data) {
@@ -48,16 +48,16 @@ void MakeBufferTexture(unsigned& buffer, unsigned& texture, size_t texels, const
     data = zeros.data();
   }
   glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_BUFFER, texture);
-  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, buffer);
+  texture = GlTexture::Make();
+  glBindTexture(GL_TEXTURE_BUFFER, texture.get());
+  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, buffer.get());
 }
 
 // Writes `bytes` of `data` at the start of `buffer`, bound to `target`, into fresh storage of the
 // buffer's size: a GPU still drawing the last frame from the old storage is not waited for.
-void Refill(GLenum target, unsigned buffer, const void* data, size_t bytes) {
+void Refill(GLenum target, const GlBuffer& buffer, const void* data, size_t bytes) {
   if (bytes == 0) return;
-  glBindBuffer(target, buffer);
+  glBindBuffer(target, buffer.get());
   GLint size = 0;
   glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
   glBufferData(target, size, nullptr, GL_DYNAMIC_DRAW);
@@ -146,8 +146,8 @@ std::vector<GpuVertex> GlModel::UploadGeometry(const MorphLayout& layout) {
   });
   // Uploaded through the array target: the vertex array that draws the model binds it for its
   // indices.
-  glGenBuffers(1, &indexBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, indexBuffer_);
+  indexBuffer_ = GlBuffer::Make();
+  glBindBuffer(GL_ARRAY_BUFFER, indexBuffer_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(model.indices.size() * sizeof(uint32_t)),
                model.indices.data(), GL_STATIC_DRAW);
   if (!model.vertices.empty()) {
@@ -161,28 +161,28 @@ std::vector<GpuVertex> GlModel::UploadGeometry(const MorphLayout& layout) {
 }
 
 void GlModel::MakeVertexArray(const std::vector<GpuVertex>& vertices) {
-  glGenVertexArrays(1, &vertexArray_);
-  glBindVertexArray(vertexArray_);
-  glGenBuffers(1, &vertexBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  vertexArray_ = GlVertexArray::Make();
+  glBindVertexArray(vertexArray_.get());
+  vertexBuffer_ = GlBuffer::Make();
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
                vertices.data(), GL_STATIC_DRAW);
   DescribeVertex();
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.get());
   glBindVertexArray(0);
 }
 
 void GlModel::MakeSkinnedCopy(std::vector<GpuVertex> vertices) {
   restVertices_ = std::move(vertices);
   skinned_.resize(restVertices_.size());
-  glGenBuffers(1, &skinnedBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, skinnedBuffer_);
+  skinnedBuffer_ = GlBuffer::Make();
+  glBindBuffer(GL_ARRAY_BUFFER, skinnedBuffer_.get());
   glBufferData(GL_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(std::max<size_t>(model_->vertices.size(), 1) *
                                        sizeof(SkinnedGpuVertex)),
                nullptr, GL_DYNAMIC_DRAW);
-  glGenVertexArrays(1, &skinnedArray_);
-  glBindVertexArray(skinnedArray_);
+  skinnedArray_ = GlVertexArray::Make();
+  glBindVertexArray(skinnedArray_.get());
   const auto skinned = [](GLuint location, GLint size, size_t offset) {
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(SkinnedGpuVertex),
@@ -196,13 +196,13 @@ void GlModel::MakeSkinnedCopy(std::vector<GpuVertex> vertices) {
   // through the cache for four bytes.
   std::vector<float> edgeScales(std::max<size_t>(restVertices_.size(), 1), 1.0f);
   for (size_t i = 0; i < restVertices_.size(); ++i) edgeScales[i] = restVertices_[i].edgeScale;
-  glGenBuffers(1, &edgeScaleBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, edgeScaleBuffer_);
+  edgeScaleBuffer_ = GlBuffer::Make();
+  glBindBuffer(GL_ARRAY_BUFFER, edgeScaleBuffer_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(edgeScales.size() * sizeof(float)),
                edgeScales.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(kEdgeScaleAttribute);
   glVertexAttribPointer(kEdgeScaleAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.get());
   glBindVertexArray(0);
 }
 
@@ -221,10 +221,12 @@ void GlModel::MakePoseBuffers() {
 void GlModel::UploadTexturesAndResolveDraws(const ModelAsset& asset, ModelAsset* freeing,
                                             unsigned whiteTexture) {
   const ModelData& model = *model_;
+  // Each name is held from the moment it is made.
+  const auto own = [this](unsigned texture) { return ownedTextures_.emplace_back(texture).get(); };
   std::vector<unsigned> textures(asset.textures.size());
   for (size_t i = 0; i < textures.size(); ++i) {
-    textures[i] = freeing ? UploadTextureFreeingPixels(freeing->textures[i])
-                          : UploadTexture(asset.textures[i]);
+    textures[i] = own(freeing ? UploadTextureFreeingPixels(freeing->textures[i])
+                              : UploadTexture(asset.textures[i]));
   }
   std::array<unsigned, 10> sharedToons{};
   for (const Material& material : model.materials) {
@@ -232,13 +234,9 @@ void GlModel::UploadTexturesAndResolveDraws(const ModelAsset& asset, ModelAsset*
     const auto t = static_cast<size_t>(material.toon);
     unsigned& toon = sharedToons[t];
     if (!toon) {
-      toon = freeing ? UploadTextureFreeingPixels(freeing->sharedToons[t])
-                     : UploadTexture(asset.sharedToons[t]);
+      toon = own(freeing ? UploadTextureFreeingPixels(freeing->sharedToons[t])
+                         : UploadTexture(asset.sharedToons[t]));
     }
-  }
-  ownedTextures_ = textures;
-  for (unsigned toon : sharedToons) {
-    if (toon) ownedTextures_.push_back(toon);
   }
   const auto textureOrWhite = [&](int32_t index) {
     return index >= 0 && static_cast<size_t>(index) < textures.size()
@@ -276,26 +274,13 @@ void GlModel::MakeMaterialBuffer(int uniformAlignment) {
   const size_t alignment = static_cast<size_t>(std::max(uniformAlignment, 1));
   materialStride_ = (sizeof(MaterialBlock) + alignment - 1) / alignment * alignment;
   materialStaging_.assign(std::max<size_t>(model_->materials.size(), 1) * materialStride_, 0);
-  glGenBuffers(1, &materialBuffer_);
-  glBindBuffer(GL_UNIFORM_BUFFER, materialBuffer_);
+  materialBuffer_ = GlBuffer::Make();
+  glBindBuffer(GL_UNIFORM_BUFFER, materialBuffer_.get());
   glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(materialStaging_.size()), nullptr,
                GL_DYNAMIC_DRAW);
   std::vector<MaterialState> rest;
   for (const Material& material : model_->materials) rest.push_back(RestMaterialState(material));
   UploadMaterials(rest);
-}
-
-GlModel::~GlModel() {
-  glDeleteTextures(static_cast<GLsizei>(ownedTextures_.size()), ownedTextures_.data());
-  glDeleteTextures(static_cast<GLsizei>(bufferTextures_.size()), bufferTextures_.data());
-  glDeleteBuffers(static_cast<GLsizei>(deltaBuffers_.size()), deltaBuffers_.data());
-  glDeleteBuffers(1, &materialBuffer_);
-  glDeleteBuffers(1, &indexBuffer_);
-  glDeleteBuffers(1, &vertexBuffer_);
-  glDeleteVertexArrays(1, &vertexArray_);
-  glDeleteBuffers(1, &skinnedBuffer_);
-  glDeleteBuffers(1, &edgeScaleBuffer_);
-  glDeleteVertexArrays(1, &skinnedArray_);
 }
 
 void GlModel::UploadMaterials(const std::vector<MaterialState>& states) {
@@ -314,7 +299,7 @@ void GlModel::Update(const Pose& pose) {
   lastRevision_ = pose.revision;
   morphsOn_ = pose.morphsActive;
   UploadMaterials(pose.materials);
-  if (skinnedBuffer_ != 0) {
+  if (skinnedBuffer_) {
     // Cheaper on the CPU than through a software driver's vertex pipeline, and every pass reads
     // the result.
     SkinVertices(restVertices_, pose, additionalUvStride_, skinned_);

@@ -1,5 +1,7 @@
 // A model's GPU side: vertex and index buffers, textures, and the per-frame buffers that a pose
-// refills (material blocks, and the skinned copy or the bone matrices and morph deltas).
+// refills (material blocks, and the skinned copy or the bone matrices and morph deltas). Every GL
+// name it makes is held in a GlName (render/gl_name.h) and deleted with it, in the context it was
+// made in.
 #pragma once
 
 #include <array>
@@ -9,6 +11,7 @@
 
 #include "anim/pose.h"
 #include "assets/model_asset.h"
+#include "render/gl_name.h"
 #include "render/gpu_vertex.h"
 #include "render/renderer.h"
 
@@ -36,7 +39,6 @@ class GlModel final : public GpuModel {
   static std::unique_ptr<GlModel> Create(const ModelAsset& asset, ModelAsset* freeing,
                                          const MorphLayout& layout, unsigned whiteTexture,
                                          int uniformAlignment, bool sharedSkinning);
-  ~GlModel() override;
   GlModel(const GlModel&) = delete;
   GlModel& operator=(const GlModel&) = delete;
 
@@ -45,9 +47,9 @@ class GlModel final : public GpuModel {
   void Update(const Pose& pose);
 
   // The vertices and faces as stored, for passes that skin for themselves.
-  unsigned VertexArray() const { return vertexArray_; }
+  unsigned VertexArray() const { return vertexArray_.get(); }
   // The skinned copy, for passes that read it instead of skinning; 0 without shared skinning.
-  unsigned SkinnedVertexArray() const { return skinnedArray_; }
+  unsigned SkinnedVertexArray() const { return skinnedArray_.get(); }
   // Told by the renderer at upload: unique among the models it ever uploaded.
   uint64_t Serial() const { return serial_; }
   void SetSerial(uint64_t serial) { serial_ = serial; }
@@ -58,10 +60,10 @@ class GlModel final : public GpuModel {
   bool UsesRotationBlends() const { return usesRotationBlends_; }
   // Buffer textures for the vertex shader: bones, position, UV and additional-UV deltas;
   // without shared skinning only.
-  const std::array<unsigned, 4>& BufferTextures() const { return bufferTextures_; }
+  const std::array<GlTexture, 4>& BufferTextures() const { return bufferTextures_; }
   bool MorphsOn() const { return morphsOn_; }
   int AdditionalUvStride() const { return additionalUvStride_; }
-  unsigned MaterialBuffer() const { return materialBuffer_; }
+  unsigned MaterialBuffer() const { return materialBuffer_.get(); }
   intptr_t MaterialOffset(size_t material) const {
     return static_cast<intptr_t>(material * materialStride_);
   }
@@ -85,23 +87,23 @@ class GlModel final : public GpuModel {
   void UploadMaterials(const std::vector<MaterialState>& states);
 
   std::shared_ptr<const ModelData> model_;
-  unsigned vertexArray_ = 0;
-  unsigned vertexBuffer_ = 0;
-  unsigned indexBuffer_ = 0;
-  unsigned skinnedArray_ = 0;
-  unsigned skinnedBuffer_ = 0;
-  unsigned edgeScaleBuffer_ = 0;         // each vertex's outline scale, read with the skinned copy
+  GlVertexArray vertexArray_;
+  GlBuffer vertexBuffer_;
+  GlBuffer indexBuffer_;
+  GlVertexArray skinnedArray_;
+  GlBuffer skinnedBuffer_;
+  GlBuffer edgeScaleBuffer_;             // each vertex's outline scale, read with the skinned copy
   std::vector<GpuVertex> restVertices_;  // as uploaded, for skinning on the CPU
   std::vector<SkinnedGpuVertex> skinned_;  // this pose's, as the skinned copy gets it
   uint64_t serial_ = 0;
   glm::vec3 restMin_{0.0f};
   glm::vec3 restMax_{0.0f};
-  std::array<unsigned, 4> deltaBuffers_{};  // backs bufferTextures_
-  std::array<unsigned, 4> bufferTextures_{};
-  unsigned materialBuffer_ = 0;
+  std::array<GlBuffer, 4> deltaBuffers_;  // backs bufferTextures_
+  std::array<GlTexture, 4> bufferTextures_;
+  GlBuffer materialBuffer_;
   size_t materialStride_ = 0;
   std::vector<uint8_t> materialStaging_;
-  std::vector<unsigned> ownedTextures_;
+  std::vector<GlTexture> ownedTextures_;
   std::vector<MaterialDraw> draws_;
   size_t boneCount_ = 0;
   size_t slotCount_ = 0;

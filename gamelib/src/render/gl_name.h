@@ -97,6 +97,10 @@ struct Program {
   static GLuint Generate() { return glCreateProgram(); }
   static void Delete(GLuint n) { glDeleteProgram(n); }
 };
+// Made with glCreateShader(stage) and adopted: GlShader shader(glCreateShader(GL_VERTEX_SHADER)).
+struct Shader {
+  static void Delete(GLuint n) { glDeleteShader(n); }
+};
 }  // namespace gl_kind
 
 using GlTexture = GlName<gl_kind::Texture>;
@@ -106,5 +110,6 @@ using GlRenderbuffer = GlName<gl_kind::Renderbuffer>;
 using GlVertexArray = GlName<gl_kind::VertexArray>;
 using GlSampler = GlName<gl_kind::Sampler>;
 using GlProgram = GlName<gl_kind::Program>;
+using GlShader = GlName<gl_kind::Shader>;
 
 }  // namespace gamelib

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "render/gl_name.h"
 
 namespace gamelib {
 
@@ -28,19 +29,19 @@ std::string InfoLog(GLuint object, bool isProgram) {
   return log.c_str();
 }
 
-GLuint Compile(std::string_view name, GLenum stage, std::initializer_list<const char*> parts) {
-  const GLuint shader = glCreateShader(stage);
+// The compiled shader, or none after logging why.
+GlShader Compile(std::string_view name, GLenum stage, std::initializer_list<const char*> parts) {
+  GlShader shader(glCreateShader(stage));
   const std::vector<const char*> sources(parts);
-  glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
-  glCompileShader(shader);
+  glShaderSource(shader.get(), static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
+  glCompileShader(shader.get());
   GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
     LogLine(std::string("Shader ") + std::string(name) +
             (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-            " does not compile: " + InfoLog(shader, false));
-    glDeleteShader(shader);
-    return 0;
+            " does not compile: " + InfoLog(shader.get(), false));
+    return {};
   }
   return shader;
 }
@@ -58,21 +59,15 @@ bool Link(std::string_view name, GLuint program) {
 
 unsigned BuildProgram(std::string_view name, std::initializer_list<const char*> vertexParts,
                       std::initializer_list<const char*> fragmentParts) {
-  const GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexParts);
-  const GLuint fragment = Compile(name, GL_FRAGMENT_SHADER, fragmentParts);
-  GLuint program = 0;
-  if (vertex && fragment) {
-    program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    if (!Link(name, program)) {
-      glDeleteProgram(program);
-      program = 0;
-    }
-  }
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  return program;
+  const GlShader vertex = Compile(name, GL_VERTEX_SHADER, vertexParts);
+  const GlShader fragment = Compile(name, GL_FRAGMENT_SHADER, fragmentParts);
+  if (!vertex || !fragment) return 0;
+  GlProgram program = GlProgram::Make();
+  glAttachShader(program.get(), vertex.get());
+  glAttachShader(program.get(), fragment.get());
+  if (!Link(name, program.get())) return 0;
+  // The shaders go here; the program keeps what it was linked from.
+  return program.Release();
 }
 
 }  // namespace gamelib

@@ -49,6 +49,7 @@ class GlRenderer final : public Renderer {
     held_.Forget();
   }
   void SetSelfShadow(const SelfShadowState& state) override { selfShadow_ = state; }
+  void SetLight(const DirectionalLight& light) override { light_ = light; }
 
  private:
   void DrawModels(size_t first, size_t end, const ShadowMapView& shadow);
@@ -60,6 +61,7 @@ class GlRenderer final : public Renderer {
 
   RenderSettings settings_;
   SelfShadowState selfShadow_;
+  DirectionalLight light_ = kDefaultLight;
   GlStateOwner state_;
   ModelPrograms programs_;
   GlTexture white_;
@@ -124,7 +126,7 @@ void GlRenderer::Flush() {
   for (const SceneModel& item : scene_) item.model->Update(*item.pose);
   ShadowMapView shadow;
   shadow.on = settings_.selfShadow && selfShadow_.on &&
-              shadowMap_.Draw(scene_, programs_, selfShadow_.reach, state_, held_);
+              shadowMap_.Draw(scene_, programs_, selfShadow_.reach, light_, state_, held_);
   if (shadow.on) {
     shadow.fit = &shadowMap_.Fit();
     shadow.texture = shadowMap_.Texture();
@@ -134,7 +136,7 @@ void GlRenderer::Flush() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  const FrameKey frame{{viewport[2], viewport[3]}};
+  const FrameKey frame{{viewport[2], viewport[3]}, light_.color, light_.direction};
   // Under self shadow the still models are drawn directly, shadows of moving casters on them.
   const size_t still = stillPicture_ && !shadow.on ? held_.StillPictureCount(scene_, frame) : 0;
   const bool pictured = still > 0 && DrawStillPicture(still, frame);
@@ -157,11 +159,11 @@ void GlRenderer::DrawModels(size_t first, size_t end, const ShadowMapView& shado
   for (size_t i = first; i < end; ++i) {
     const SceneModel& item = scene_[i];
     programs_.BindInput(*item.model);
-    shaded_.Draw(item, programs_, shadow, ModelTag(i), state_);
+    shaded_.Draw(item, programs_, shadow, light_, ModelTag(i), state_);
     HandOver();
     // With self shadow, the shadow map alone throws shadows on the floor.
     if (settings_.groundShadow && !shadow.on) {
-      DrawGroundShadow(item, ModelTag(i), programs_, state_);
+      DrawGroundShadow(item, ModelTag(i), programs_, light_, state_);
       HandOver();
     }
     DrawOutlines(item, programs_, state_);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "assets/texture_mips.h"
 #include "core/log.h"
+#include "images/texture_mips.h"
 
 namespace gamelib {
 

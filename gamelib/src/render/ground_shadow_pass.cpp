@@ -34,7 +34,7 @@ bool Grounded(const MaterialDraw& draw) { return draw.groundShadow; }
 }  // namespace
 
 void DrawGroundShadow(const SceneModel& item, GLint tag, const ModelPrograms& programs,
-                      GlStateOwner& state) {
+                      const DirectionalLight& light, GlStateOwner& state) {
   const auto& draws = item.model->Draws();
   if (std::none_of(draws.begin(), draws.end(), Grounded)) return;
   const PassProgram& pass = programs.For(*item.model).ground;
@@ -43,7 +43,7 @@ void DrawGroundShadow(const SceneModel& item, GLint tag, const ModelPrograms& pr
   glUniformMatrix4fv(pass.world, 1, GL_FALSE, glm::value_ptr(item.world));
   const glm::mat4 viewProjection = item.view.projection * item.view.view;
   glUniformMatrix4fv(pass.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glm::vec3 direction = glm::normalize(kDefaultLight.direction);
+  glm::vec3 direction = glm::normalize(light.direction);
   direction.y = std::min(direction.y, -0.05f);  // a light along the floor still casts somewhere
   glUniform3fv(pass.lightDirection, 1, glm::value_ptr(direction));
   glUniform4fv(pass.shadowColor, 1, glm::value_ptr(kGroundShadowColor));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "render/gl_state.h"
+#include "render/light.h"
 #include "render/model_programs.h"
 #include "render/scene_model.h"
 
@@ -13,6 +14,6 @@ namespace gamelib {
 
 // Draws after the model itself, whose tag is `tag`.
 void DrawGroundShadow(const SceneModel& item, GLint tag, const ModelPrograms& programs,
-                      GlStateOwner& state);
+                      const DirectionalLight& light, GlStateOwner& state);
 
 }  // namespace gamelib

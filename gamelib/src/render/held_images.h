@@ -39,6 +39,8 @@ struct SeenModel {
 // What a flush drew into besides its models.
 struct FrameKey {
   glm::ivec2 size{0};
+  glm::vec3 lightColor{0.0f};
+  glm::vec3 lightDirection{0.0f};
   bool operator==(const FrameKey&) const = default;
 };
 

@@ -29,7 +29,7 @@ void ModelPrograms::BindInput(const GlModel& model) const {
   const auto& buffers = model.BufferTextures();
   for (size_t i = 0; i < buffers.size(); ++i) {
     glActiveTexture(GL_TEXTURE0 + kFirstBufferUnit + static_cast<GLenum>(i));
-    glBindTexture(GL_TEXTURE_BUFFER, buffers[i]);
+    glBindTexture(GL_TEXTURE_BUFFER, buffers[i].get());
   }
 }
 

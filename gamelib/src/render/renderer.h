@@ -25,6 +25,7 @@
 
 #include "anim/pose.h"
 #include "assets/model_asset.h"
+#include "render/light.h"
 #include "render/render_settings.h"
 #include "render/self_shadow_state.h"
 
@@ -67,6 +68,9 @@ class Renderer {
   }
   // Applies to the scenes flushed from now on.
   virtual void SetSelfShadow(const SelfShadowState& state) = 0;
+  // The light of the scenes flushed from now on (kDefaultLight until set): it shades the
+  // materials and casts the shadow map and the ground shadows.
+  virtual void SetLight(const DirectionalLight& light) = 0;
 };
 
 class GpuModel {

@@ -50,12 +50,13 @@ void ShadedPass::Init(bool crispTextures) {
 }
 
 void ShadedPass::Draw(const SceneModel& item, const ModelPrograms& programs,
-                      const ShadowMapView& shadow, GLint tag, GlStateOwner& state) const {
+                      const ShadowMapView& shadow, const DirectionalLight& light, GLint tag,
+                      GlStateOwner& state) const {
   const GlModel& model = *item.model;
   const PassProgram& pass = programs.For(model).shaded;
   UseModelProgram(pass, model, item.view.view * item.world, item.view, state.HasClipControl());
-  const glm::vec3 toward = glm::normalize(glm::mat3(item.view.view) * -kDefaultLight.direction);
-  glUniform3fv(pass.lightColor, 1, glm::value_ptr(kDefaultLight.color));
+  const glm::vec3 toward = glm::normalize(glm::mat3(item.view.view) * -light.direction);
+  glUniform3fv(pass.lightColor, 1, glm::value_ptr(light.color));
   glUniform3fv(pass.lightToward, 1, glm::value_ptr(toward));
   glUniform1f(pass.lodBias, crispTextures_ ? kCrispLodBias : 0.0f);
   glUniform1i(pass.selfShadow, shadow.on ? 1 : 0);

@@ -6,6 +6,7 @@
 
 #include "render/gl_name.h"
 #include "render/gl_state.h"
+#include "render/light.h"
 #include "render/model_programs.h"
 #include "render/scene_model.h"
 #include "render/shadow_fit.h"
@@ -25,7 +26,7 @@ class ShadedPass {
   void Init(bool crispTextures);
   // Reads the shadow map when `shadow.on`. Stamps `tag` in the stencil (render/stencil_tags.h).
   void Draw(const SceneModel& item, const ModelPrograms& programs, const ShadowMapView& shadow,
-            GLint tag, GlStateOwner& state) const;
+            const DirectionalLight& light, GLint tag, GlStateOwner& state) const;
 
  private:
   bool crispTextures_ = true;

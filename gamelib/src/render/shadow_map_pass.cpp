@@ -59,7 +59,8 @@ bool ShadowMapPass::MakeDepthMap(DepthMap& map) const {
 }
 
 bool ShadowMapPass::Draw(std::span<const SceneModel> scene, const ModelPrograms& programs,
-                         float reach, GlStateOwner& state, HeldImages& held) {
+                         float reach, const DirectionalLight& light, GlStateOwner& state,
+                         HeldImages& held) {
   Box bounds{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
   bool anyCaster = false;
   casterBoxes_.clear();
@@ -77,7 +78,7 @@ bool ShadowMapPass::Draw(std::span<const SceneModel> scene, const ModelPrograms&
   }
   if (!anyCaster) return false;
   const ViewSetup& camera = scene.front().view;
-  fit_ = FitShadowMap(kDefaultLight.direction, bounds, FocusOfCasters(casterBoxes_),
+  fit_ = FitShadowMap(light.direction, bounds, FocusOfCasters(casterBoxes_),
                       camera.projection * camera.view, reach, size_);
 
   held.FindStillCasters(scene);

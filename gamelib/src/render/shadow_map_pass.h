@@ -9,6 +9,7 @@
 #include "render/gl_name.h"
 #include "render/gl_state.h"
 #include "render/held_images.h"
+#include "render/light.h"
 #include "render/model_programs.h"
 #include "render/scene_model.h"
 #include "render/shadow_fit.h"
@@ -25,7 +26,7 @@ class ShadowMapPass {
   // Fits the map and draws the casters into it, leaving its framebuffer bound; false when
   // nothing in the scene casts (and nothing was drawn).
   bool Draw(std::span<const SceneModel> scene, const ModelPrograms& programs, float reach,
-            GlStateOwner& state, HeldImages& held);
+            const DirectionalLight& light, GlStateOwner& state, HeldImages& held);
   const ShadowFit& Fit() const { return fit_; }
   GLuint Texture() const { return frameMap_.texture.get(); }
 

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "core/log.h"
-#include "os/offscreen_context.h"
+#include "os/os.h"
 #include "render/edge_smoothing_pass.h"
 
 namespace gamelib {
@@ -66,8 +66,12 @@ HeadlessTarget::HeadlessTarget(int width, int height, ColorFormat format, bool s
       smoothEdges_(smoothEdges) {}
 
 bool HeadlessTarget::Init() {
-  context_ = OffscreenContext::Create();
-  if (!context_) return false;
+  std::string why;
+  context_ = OffscreenContext::Create(why);
+  if (!context_) {
+    LogLine("Headless rendering unavailable: " + why);
+    return false;
+  }
 
   GLint largest = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);

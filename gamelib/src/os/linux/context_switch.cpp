@@ -1,0 +1,7 @@
+#include "os/os.h"
+
+namespace gamelib {
+
+void NoteContextMadeCurrent() {}
+
+}  // namespace gamelib

@@ -1,9 +1,0 @@
-#include "os/program_arguments.h"
-
-namespace gamelib {
-
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
-}
-
-}  // namespace gamelib

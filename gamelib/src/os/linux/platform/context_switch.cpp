@@ -1,7 +1,0 @@
-#include "os/context_switch.h"
-
-namespace gamelib {
-
-void NoteContextMadeCurrent() {}
-
-}  // namespace gamelib

@@ -1,9 +1,0 @@
-#include "os/context_switch.h"
-
-#include <epoxy/wgl.h>
-
-namespace gamelib {
-
-void NoteContextMadeCurrent() { epoxy_handle_external_wglMakeCurrent(); }
-
-}  // namespace gamelib

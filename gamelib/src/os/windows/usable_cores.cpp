@@ -1,0 +1,20 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <bit>
+#include <thread>
+
+#include "os/os.h"
+
+namespace gamelib {
+
+size_t UsableCores() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    return static_cast<size_t>(std::popcount(static_cast<unsigned long long>(process)));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace gamelib
