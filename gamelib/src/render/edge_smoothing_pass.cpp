@@ -16,7 +16,9 @@ namespace {
 // above (the two diagonals of the square of four pixels p is the lower left of). Window depth is
 // linear across the screen on a flat surface, so the step from one pixel to the next is
 // compared with the slopes on either side of it: it breaks where it differs from both (the pair
-// beside a break has one slope like its step).
+// beside a break has one slope like its step). A pixel with no edges, whose left and lower
+// neighbours have none towards it either, is left out (discarded): neither of the later passes
+// changes it, and they draw only where this one stamped the stencil.
 const char* const kFindEdgesFragment = R"(
 uniform sampler2D uDepth;
 out vec4 outEdges;
@@ -40,11 +42,17 @@ void main() {
   float here = DepthAt(p);
   float right = DepthAt(p + ivec2(1, 0));
   float up = DepthAt(p + ivec2(0, 1));
+  float left = DepthAt(p - ivec2(1, 0));
+  float below = DepthAt(p - ivec2(0, 1));
   outEdges = vec4(
-      Breaks(DepthAt(p - ivec2(1, 0)), here, right, DepthAt(p + ivec2(2, 0))),
-      Breaks(DepthAt(p - ivec2(0, 1)), here, up, DepthAt(p + ivec2(0, 2))),
+      Breaks(left, here, right, DepthAt(p + ivec2(2, 0))),
+      Breaks(below, here, up, DepthAt(p + ivec2(0, 2))),
       Breaks(DepthAt(p - ivec2(1, 1)), here, DepthAt(p + ivec2(1, 1)), DepthAt(p + ivec2(2, 2))),
       Breaks(DepthAt(p + ivec2(2, -1)), right, up, DepthAt(p + ivec2(-1, 2))));
+  // The edges of the left and lower neighbours towards p, past the picture's sides none.
+  float fromLeft = p.x > 0 ? Breaks(DepthAt(p - ivec2(2, 0)), left, here, right) : 0.0;
+  float fromBelow = p.y > 0 ? Breaks(DepthAt(p - ivec2(0, 2)), below, here, up) : 0.0;
+  if (outEdges == vec4(0.0) && fromLeft == 0.0 && fromBelow == 0.0) discard;
 }
 )";
 
@@ -139,7 +147,7 @@ void main() {
 }
 )";
 
-// Each pixel takes from its neighbours across its edges their shares of it. Where a pixel has
+// Each pixel the first pass stamped takes from its neighbours across its edges their shares of it. Where a pixel has
 // edges along both axes, the steps of a line running along one axis are the shorter runs, and
 // only the longer runs' shares count.
 const char* const kBlendFragment = R"(
@@ -212,9 +220,16 @@ void DrawFullScreen(GLuint program, GLuint vertexArray) {
   glUseProgram(0);
 }
 
-// A framebuffer drawing into `images` in order; false (logged) when incomplete.
-bool AttachImages(GLuint framebuffer, std::initializer_list<GLuint> images) {
+// Copies the colour of the whole read framebuffer into the draw framebuffer, both of that size.
+void BlitWhole(int width, int height) {
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+// A framebuffer drawing into `images` in order, with the `stencil` renderbuffer; false (logged)
+// when incomplete.
+bool AttachImages(GLuint framebuffer, std::initializer_list<GLuint> images, GLuint stencil) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
   GLenum outputs[2] = {GL_NONE, GL_NONE};
   GLenum attachment = GL_COLOR_ATTACHMENT0;
   for (GLuint image : images) {
@@ -242,11 +257,22 @@ std::unique_ptr<EdgeSmoothing> EdgeSmoothing::Create(int width, int height) {
     *image = MakeImageTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
   }
   glBindTexture(GL_TEXTURE_2D, 0);
+  smoothing->smoothed_ = MakeImageTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
+  smoothing->stencil_ = GlRenderbuffer::Make();
+  glBindRenderbuffer(GL_RENDERBUFFER, smoothing->stencil_.get());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   smoothing->edgesFramebuffer_ = GlFramebuffer::Make();
   smoothing->runsFramebuffer_ = GlFramebuffer::Make();
-  if (!AttachImages(smoothing->edgesFramebuffer_.get(), {smoothing->edges_.get()}) ||
+  smoothing->smoothedFramebuffer_ = GlFramebuffer::Make();
+  smoothing->pictureFramebuffer_ = GlFramebuffer::Make();
+  const GLuint stencil = smoothing->stencil_.get();
+  if (!AttachImages(smoothing->edgesFramebuffer_.get(), {smoothing->edges_.get()}, stencil) ||
       !AttachImages(smoothing->runsFramebuffer_.get(),
-                    {smoothing->shares_.get(), smoothing->runs_.get()})) {
+                    {smoothing->shares_.get(), smoothing->runs_.get()}, stencil) ||
+      !AttachImages(smoothing->smoothedFramebuffer_.get(), {smoothing->smoothed_.get()},
+                    stencil)) {
     return nullptr;
   }
   smoothing->width_ = width;
@@ -256,19 +282,42 @@ std::unique_ptr<EdgeSmoothing> EdgeSmoothing::Create(int width, int height) {
 
 void EdgeSmoothing::Apply(unsigned picture, unsigned depth, unsigned framebuffer) const {
   glViewport(0, 0, width_, height_);
-  BindImage(kDepthUnit, depth);
+  const GLfloat zeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  // Edges: every pixel; those the later passes change stamped 1 in the stencil.
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, edgesFramebuffer_.get());
+  glClearBufferfv(GL_COLOR, 0, zeros);
+  glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 1, 0xff);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  BindImage(kDepthUnit, depth);
   DrawFullScreen(findEdges_.get(), vertexArray_.get());
 
-  BindImage(kEdgesUnit, edges_.get());
+  // Runs and blending: the stamped pixels alone, into images holding what the others need.
+  glStencilFunc(GL_EQUAL, 1, 0xff);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, runsFramebuffer_.get());
+  glClearBufferfv(GL_COLOR, 0, zeros);
+  glClearBufferfv(GL_COLOR, 1, zeros);
+  BindImage(kEdgesUnit, edges_.get());
   DrawFullScreen(followRuns_.get(), vertexArray_.get());
 
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer_.get());
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, smoothedFramebuffer_.get());
+  BlitWhole(width_, height_);
   BindImage(kPictureUnit, picture);
   BindImage(kSharesUnit, shares_.get());
   BindImage(kRunsUnit, runs_.get());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
   DrawFullScreen(blend_.get(), vertexArray_.get());
+  glDisable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 0, 0xff);
+
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, smoothedFramebuffer_.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  BlitWhole(width_, height_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   for (GLint unit : {kRunsUnit, kSharesUnit, kEdgesUnit, kPictureUnit, kDepthUnit}) {
     BindImage(unit, 0);
   }

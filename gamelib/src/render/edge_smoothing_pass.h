@@ -40,8 +40,12 @@ class EdgeSmoothing {
   GlTexture edges_;   // where the depth breaks
   GlTexture shares_;  // what each edge's line gives the pixels on either side
   GlTexture runs_;    // the lengths of the edges' runs
+  GlTexture smoothed_;             // the smoothed picture, copied to the caller's framebuffer
+  GlRenderbuffer stencil_;         // 1 where smoothing may change the picture
   GlFramebuffer edgesFramebuffer_;
   GlFramebuffer runsFramebuffer_;
+  GlFramebuffer smoothedFramebuffer_;
+  GlFramebuffer pictureFramebuffer_;  // reads the picture given
   int width_ = 0;
   int height_ = 0;
 };
