@@ -147,9 +147,9 @@ void main() {
 }
 )";
 
-// Each pixel the first pass stamped takes from its neighbours across its edges their shares of it. Where a pixel has
-// edges along both axes, the steps of a line running along one axis are the shorter runs, and
-// only the longer runs' shares count.
+// Each pixel the first pass stamped takes from its neighbours across its edges their shares of
+// it. Where a pixel has edges along both axes, the steps of a line running along one axis are the
+// shorter runs, and only the longer runs' shares count.
 const char* const kBlendFragment = R"(
 uniform sampler2D uPicture;
 uniform sampler2D uShares;
