@@ -271,8 +271,7 @@ std::unique_ptr<EdgeSmoothing> EdgeSmoothing::Create(int width, int height) {
   if (!AttachImages(smoothing->edgesFramebuffer_.get(), {smoothing->edges_.get()}, stencil) ||
       !AttachImages(smoothing->runsFramebuffer_.get(),
                     {smoothing->shares_.get(), smoothing->runs_.get()}, stencil) ||
-      !AttachImages(smoothing->smoothedFramebuffer_.get(), {smoothing->smoothed_.get()},
-                    stencil)) {
+      !AttachImages(smoothing->smoothedFramebuffer_.get(), {smoothing->smoothed_.get()}, stencil)) {
     return nullptr;
   }
   smoothing->width_ = width;

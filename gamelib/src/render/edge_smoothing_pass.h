@@ -37,11 +37,11 @@ class EdgeSmoothing {
   GlProgram followRuns_;
   GlProgram blend_;
   GlVertexArray vertexArray_;
-  GlTexture edges_;   // where the depth breaks
-  GlTexture shares_;  // what each edge's line gives the pixels on either side
-  GlTexture runs_;    // the lengths of the edges' runs
-  GlTexture smoothed_;             // the smoothed picture, copied to the caller's framebuffer
-  GlRenderbuffer stencil_;         // 1 where smoothing may change the picture
+  GlTexture edges_;         // where the depth breaks
+  GlTexture shares_;        // what each edge's line gives the pixels on either side
+  GlTexture runs_;          // the lengths of the edges' runs
+  GlTexture smoothed_;      // the smoothed picture, copied to the caller's framebuffer
+  GlRenderbuffer stencil_;  // 1 where smoothing may change the picture
   GlFramebuffer edgesFramebuffer_;
   GlFramebuffer runsFramebuffer_;
   GlFramebuffer smoothedFramebuffer_;
