@@ -101,8 +101,13 @@ TEST_F(SceneAtMotionTimes, DiffersBetweenTwoTimesOnlyWhereTheCharacterIs) {
   const PixelImage alone30 = scene_->RenderCharacterOn(magenta);
   SetTime(60.0f);
   const PixelImage alone60 = scene_->RenderCharacterOn(magenta);
-  const std::vector<bool> region = CharacterRegion(alone30, alone60, {255, 0, 255, 255}, at30, at60,
-                                                   scene_->RenderStageAlone(), 2);
+  const PixelImage stage = scene_->RenderStageAlone();
+  const std::vector<bool> region =
+      CharacterRegion(alone30, alone60, {255, 0, 255, 255}, at30, at60, stage, 2);
+  // Edge smoothing follows a stage edge up to 16 pixels along to where the character cuts it,
+  // and may shade it anew that far.
+  const std::vector<bool> reach =
+      CharacterRegion(alone30, alone60, {255, 0, 255, 255}, at30, at60, stage, 18);
 
   int inside = 0;
   int outside = 0;
@@ -110,7 +115,8 @@ TEST_F(SceneAtMotionTimes, DiffersBetweenTwoTimesOnlyWhereTheCharacterIs) {
   for (size_t p = 0; p < region.size(); ++p) {
     regionSize += region[p] ? 1 : 0;
     if (std::equal(&at30.rgba[p * 4], &at30.rgba[p * 4] + 4, &at60.rgba[p * 4])) continue;
-    ++(region[p] ? inside : outside);
+    if (region[p]) ++inside;
+    if (!reach[p]) ++outside;
   }
   ASSERT_GT(regionSize, 5000) << "the character is in sight";
   EXPECT_GT(inside, regionSize / 20) << "the character moves between frames 30 and 60";

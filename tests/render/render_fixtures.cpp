@@ -188,12 +188,12 @@ void RenderTest::TearDown() {
 }
 
 void RenderTest::UseTarget(int width, int height, ColorFormat format,
-                           const RenderSettings& settings) {
+                           const RenderSettings& settings, int samplesPerSide) {
   if (target_) ExpectNoGlErrors();
   debug_.reset();
   renderer_.reset();
   target_.reset();
-  target_ = HeadlessTarget::Create(width, height, format, settings.antiAliasing);
+  target_ = HeadlessTarget::Create(width, height, format, settings.antiAliasing, samplesPerSide);
   ASSERT_NE(target_, nullptr) << "no headless OpenGL on this machine";
   debug_ = GlDebugOutput::Start();
   renderer_ = Renderer::Create(settings);

@@ -64,9 +64,10 @@ class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // A target multisampled as `settings` ask, and a renderer with them.
+  // A target smoothed as `settings` ask, supersampled with `samplesPerSide` samples a side per
+  // pixel (views then draw at the samples' size), and a renderer with the settings.
   void UseTarget(int width, int height, ColorFormat format = ColorFormat::Rgba8,
-                 const RenderSettings& settings = PlainSettings());
+                 const RenderSettings& settings = PlainSettings(), int samplesPerSide = 1);
 
   PixelImage Render(const ModelAsset& asset, const Pose& pose, const ViewSetup& view,
                     const glm::mat4& world = glm::mat4(1.0f));

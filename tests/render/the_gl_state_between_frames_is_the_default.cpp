@@ -33,12 +33,7 @@ float Float(GLenum name) {
 // answer for it).
 GlState ContextState(const GlState& polygonModeFrom) {
   GlState s;
-  for (GLuint i = 0; i < kTrackedDrawBuffers; ++i) {
-    s.blend[i] = glIsEnabledi(GL_BLEND, i) == GL_TRUE;
-    GLboolean mask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
-    glGetBooleani_v(GL_COLOR_WRITEMASK, i, mask);
-    s.colourWrite[i] = mask[0] == GL_TRUE;
-  }
+  s.blend = glIsEnabled(GL_BLEND) == GL_TRUE;
   s.blendFunc = {static_cast<GLenum>(Integer(GL_BLEND_SRC_RGB)),
                  static_cast<GLenum>(Integer(GL_BLEND_DST_RGB)),
                  static_cast<GLenum>(Integer(GL_BLEND_SRC_ALPHA)),
@@ -74,9 +69,8 @@ void PrintTo(const StateCase& c, std::ostream* out) { *out << c.name; }
 
 GlState Blended() {
   GlState s;
-  s.blend = {true, false};
+  s.blend = true;
   s.blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-  s.colourWrite = {true, false};
   s.depthTest = true;
   s.cullFace = true;
   s.cullSide = GL_FRONT;

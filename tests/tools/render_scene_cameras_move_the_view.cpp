@@ -116,15 +116,21 @@ struct LitArea {
   size_t pixels = 0;
 };
 
+// Pixels over half as bright as the middle one (the card's): a smoothed edge's pixels count as
+// far as the card covers them.
 LitArea LitPixels(const PixelImage& picture) {
+  const auto brightness = [&](int x, int y) {
+    const uint8_t* pixel =
+        &picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) +
+                       static_cast<size_t>(x)) *
+                      4];
+    return pixel[0] + pixel[1] + pixel[2];
+  };
+  const int half = brightness(picture.width / 2, picture.height / 2) / 2;
   LitArea area;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      const uint8_t* pixel =
-          &picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) +
-                         static_cast<size_t>(x)) *
-                        4];
-      if (pixel[0] + pixel[1] + pixel[2] < 60) continue;
+      if (brightness(x, y) <= half) continue;
       area.centreX += x + 0.5;
       area.centreY += y + 0.5;
       ++area.pixels;

@@ -97,7 +97,9 @@ PixelImage LibraryPicture(const Files& files) {
   EXPECT_TRUE(second.Attach(*arm).Ok());
   first.PoseAt(kFrame);
   second.PoseAt(kFrame);
-  engine::Result<engine::HeadlessView> view = engine::HeadlessView::Create(kWidth, kHeight);
+  // Four samples a pixel, as render-scene draws by default.
+  engine::Result<engine::HeadlessView> view =
+      engine::HeadlessView::Create(kWidth, kHeight, engine::AntiAliasing::Samples4);
   EXPECT_TRUE(view) << view.Error();
   if (!view) return {};
   const engine::SceneModel models[] = {{&first}, {&second}};

@@ -28,9 +28,9 @@ void WriteScene(const MotionData& motion, SceneFiles& files) {
   files.motion = files.scratch.Write("motion.vmd", MotionBytes(motion));
 }
 
-// render-scene's frame at `time` is the library's picture with the motion baked to its end
-// before it. Each is the first its renderer draws (later ones reuse a held picture of the
-// stage, equal only to a level of rounding).
+// render-scene's frame at `time`, smoothed as the library's pictures are, is the library's
+// picture with the motion baked to its end before it. Each is the first its renderer draws (later
+// ones reuse a held picture of the stage, equal only to a level of rounding).
 void ExpectFinishedBakesPicture(const SceneFiles& files, uint32_t time,
                                 const std::string& expectInLog = "") {
   std::string error;
@@ -41,10 +41,10 @@ void ExpectFinishedBakesPicture(const SceneFiles& files, uint32_t time,
   pictures->Character().SetTime(pictures->CharacterSlot(), static_cast<float>(time));
 
   const fs::path output = files.scratch.Path() / ("frames-" + std::to_string(time));
-  const ProgramRun run =
-      RunRenderScene({"--character", files.character.string(), "--motion", files.motion.string(),
-                      "--stage", files.stage.string(), "--from", std::to_string(time), "--to",
-                      std::to_string(time + 1), "--output", output.string()});
+  const ProgramRun run = RunRenderScene(
+      {"--character", files.character.string(), "--motion", files.motion.string(), "--stage",
+       files.stage.string(), "--from", std::to_string(time), "--to", std::to_string(time + 1),
+       "--antialias", "edges", "--output", output.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find(expectInLog), std::string::npos) << run.err;
   const std::vector<fs::path> frames = FrameFiles(output);

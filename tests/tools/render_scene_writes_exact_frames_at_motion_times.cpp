@@ -27,9 +27,10 @@ TEST(RenderSceneFrames, AreTheScenesPicturesAtExactMotionTimes) {
   ASSERT_TRUE(pictures->LoadCharacter(character, scene / fs::u8path(demo::kDancePath), error))
       << error;
 
-  // 10 motion frames at 20 output frames per second: 1.5 motion frames apart, 7 of them.
-  const std::vector<std::string> arguments = {scene.string(), "--from", "10", "--to",
-                                              "20",           "--fps",  "20"};
+  // 10 motion frames at 20 output frames per second: 1.5 motion frames apart, 7 of them; smoothed
+  // as the library's pictures are.
+  const std::vector<std::string> arguments = {scene.string(), "--from", "10",          "--to", "20",
+                                              "--fps",        "20",     "--antialias", "edges"};
   std::vector<std::vector<fs::path>> runs;
   for (const char* name : {"first", "second"}) {
     const fs::path output = scratch.Path() / name;

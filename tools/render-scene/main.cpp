@@ -131,8 +131,8 @@ int Render(RenderOptions options) {
   // The bake's workers outlive the renderers, whose frames read its record while it fills.
   const gamelib::engine::Engine engine;
   // The GL contexts start while the models load and the bake starts.
-  auto renderer =
-      std::make_unique<ParallelRenderer>(options.width, options.height, RenderThreads());
+  auto renderer = std::make_unique<ParallelRenderer>(options.width, options.height,
+                                                     options.antiAliasing, RenderThreads());
   Scene scene;
   if (!LoadScene(options, engine, scene, error)) return Fail(kInputError, error);
 
@@ -147,7 +147,8 @@ int Render(RenderOptions options) {
   std::optional<int> exitCode = RenderFrames(options, scene, range, *renderer);
   if (!exitCode) {
     DropPhysics(scene);
-    renderer = std::make_unique<ParallelRenderer>(options.width, options.height, RenderThreads());
+    renderer = std::make_unique<ParallelRenderer>(options.width, options.height,
+                                                  options.antiAliasing, RenderThreads());
     exitCode = RenderFrames(options, scene, range, *renderer);
   }
   return *exitCode;

@@ -45,8 +45,12 @@ struct ParallelRenderer::Lane {
   }
 };
 
-ParallelRenderer::ParallelRenderer(int width, int height, size_t threads)
-    : width_(width), height_(height), begun_(begin_.get_future().share()) {
+ParallelRenderer::ParallelRenderer(int width, int height,
+                                   gamelib::engine::AntiAliasing antiAliasing, size_t threads)
+    : width_(width),
+      height_(height),
+      antiAliasing_(antiAliasing),
+      begun_(begin_.get_future().share()) {
   for (size_t i = 0; i < std::max<size_t>(threads, 1); ++i) {
     auto lane = std::make_unique<Lane>();
     try {
@@ -62,7 +66,8 @@ ParallelRenderer::~ParallelRenderer() { Stop(); }
 
 void ParallelRenderer::Run(Lane& lane, size_t index) {
   std::string error;
-  std::unique_ptr<SceneRenderer> renderer = SceneRenderer::Create(width_, height_, error);
+  std::unique_ptr<SceneRenderer> renderer =
+      SceneRenderer::Create(width_, height_, antiAliasing_, error);
   lane.made.set_value(renderer ? std::string() : error);
   begun_.wait();
   const bool ready =

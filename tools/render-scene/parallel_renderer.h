@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame_range.h"
+#include "gamelib/engine.h"
 #include "gamelib/pixel_image.h"
 #include "scene_loading.h"
 
@@ -23,7 +24,8 @@ namespace render_scene {
 class ParallelRenderer {
  public:
   // Starts `threads` threads, each making its context at once (while the scene loads).
-  ParallelRenderer(int width, int height, size_t threads);
+  ParallelRenderer(int width, int height, gamelib::engine::AntiAliasing antiAliasing,
+                   size_t threads);
   ~ParallelRenderer();
   ParallelRenderer(const ParallelRenderer&) = delete;
   ParallelRenderer& operator=(const ParallelRenderer&) = delete;
@@ -43,6 +45,7 @@ class ParallelRenderer {
 
   int width_;
   int height_;
+  gamelib::engine::AntiAliasing antiAliasing_;
   std::vector<std::unique_ptr<Lane>> lanes_;
   std::promise<void> begin_;
   std::shared_future<void> begun_;

@@ -40,6 +40,7 @@ const char* const kUsage =
     "  --to T              motion time to stop before; default: the end of the longest of the\n"
     "                      character motions, the camera motion and the sound\n"
     "  --audio FILE        a sound file muxed into the video, starting at motion frame 0\n"
+    "  --antialias A       none, edges (the viewer's), 4x or 16x samples a pixel (default 4x)\n"
     "  --part K/N          renders the K-th of N pieces of the frames, to be joined with --join\n"
     "                      (videos; for PNG frames every part writes into the same folder,\n"
     "                      refusing only frame files numbered as its own frames)\n"
@@ -72,7 +73,7 @@ constexpr OptionSpec kOptions[] = {
     {"--from", true, false, true},   {"--to", true, false, false},
     {"--audio", true, false, true},  {"--part", true, false, false},
     {"--join", false, false, true},  {"--quiet", false, false, true},
-    {"--log", true, false, true},
+    {"--log", true, false, true},    {"--antialias", true, false, false},
 };
 
 // A path given on the command line (UTF-8 on every system, see main).
@@ -105,6 +106,15 @@ bool ParseSize(std::string_view text, int& width, int& height) {
   return x != std::string_view::npos && ParseInt(text.substr(0, x), width) &&
          ParseInt(text.substr(x + 1), height) && width > 0 && height > 0 && width <= kMaxWidth &&
          height <= kMaxHeight;
+}
+
+std::optional<gamelib::engine::AntiAliasing> AntiAliasingOf(std::string_view text) {
+  using gamelib::engine::AntiAliasing;
+  if (text == "none") return AntiAliasing::None;
+  if (text == "edges") return AntiAliasing::Edges;
+  if (text == "4x") return AntiAliasing::Samples4;
+  if (text == "16x") return AntiAliasing::Samples16;
+  return std::nullopt;
 }
 
 std::optional<OutputKind> OutputKindOf(const fs::path& output) {
@@ -281,6 +291,10 @@ bool ParseRenderOptions(int argc, char** argv, RenderOptions& options, std::stri
     } else if (argument == "--part") {
       options.part = ParsePart(value);
       if (!options.part) return bad("expected K/N with 1 <= K <= N <= 10000");
+    } else if (argument == "--antialias") {
+      const auto antiAliasing = AntiAliasingOf(value);
+      if (!antiAliasing) return bad("expected none, edges, 4x or 16x");
+      options.antiAliasing = *antiAliasing;
     }
   }
   return CheckCombination(options, seen, positional, error);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gamelib/engine.h"
 #include "option_values.h"
 
 namespace render_scene {
@@ -39,6 +40,7 @@ struct RenderOptions {
   double from = 0.0;         // motion frames
   std::optional<double> to;  // motion frames, not included; default: the scene's end
   std::optional<PartNumber> part;
+  gamelib::engine::AntiAliasing antiAliasing = gamelib::engine::AntiAliasing::Samples4;
   std::vector<std::filesystem::path> join;  // pieces to join instead of rendering
   bool quiet = false;
   std::optional<std::filesystem::path> log;  // "-": standard error; default: beside the output

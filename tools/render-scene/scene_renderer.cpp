@@ -12,8 +12,11 @@ constexpr float kFar = 10000.0f;
 
 }  // namespace
 
-std::unique_ptr<SceneRenderer> SceneRenderer::Create(int width, int height, std::string& error) {
-  engine::Result<engine::HeadlessView> view = engine::HeadlessView::Create(width, height);
+std::unique_ptr<SceneRenderer> SceneRenderer::Create(int width, int height,
+                                                     engine::AntiAliasing antiAliasing,
+                                                     std::string& error) {
+  engine::Result<engine::HeadlessView> view =
+      engine::HeadlessView::Create(width, height, antiAliasing);
   if (!view) {
     error = view.Error();
     return nullptr;

@@ -16,7 +16,9 @@ namespace render_scene {
 class SceneRenderer {
  public:
   // Null, with `error` set, when this machine has no headless OpenGL.
-  static std::unique_ptr<SceneRenderer> Create(int width, int height, std::string& error);
+  static std::unique_ptr<SceneRenderer> Create(int width, int height,
+                                               gamelib::engine::AntiAliasing antiAliasing,
+                                               std::string& error);
 
   // Puts the models on the GPU; keeps its own copies of the scene's actors. False with `error`
   // naming the model.

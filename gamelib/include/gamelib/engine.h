@@ -336,12 +336,22 @@ struct Scene {
   Color background{0.0f, 0.0f, 0.0f, 1.0f};  // alpha 0 leaves the background transparent
 };
 
+// How a headless view smooths the pictures it draws.
+enum class AntiAliasing : uint8_t {
+  None,
+  Edges,      // the edges of geometry, as the viewer draws them; textures stay as drawn
+  Samples4,   // 2 x 2 samples a pixel averaged: every edge, texture and highlight; 4x the work
+  Samples16,  // 4 x 4 samples a pixel; 16x the work
+};
+
 // A drawing target without a window: an offscreen OpenGL context of its own, current on the
 // thread that creates it, drawing pictures of a fixed size with their edges smoothed.
 class HeadlessView {
  public:
-  // Fails when the system has no offscreen OpenGL 3.3 context (the log says why).
-  static Result<HeadlessView> Create(int width, int height);
+  // Fails when the system has no offscreen OpenGL 3.3 context (the log says why), or none that
+  // holds the picture's samples.
+  static Result<HeadlessView> Create(int width, int height,
+                                     AntiAliasing antiAliasing = AntiAliasing::Edges);
   HeadlessView(HeadlessView&&) noexcept;
   HeadlessView& operator=(HeadlessView&&) noexcept;
   ~HeadlessView();

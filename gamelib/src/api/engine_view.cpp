@@ -4,8 +4,8 @@
 #include "api/engine_access.h"
 #include "api/scene_view_setup.h"
 #include "core/log.h"
-#include "targets/headless_target.h"
 #include "render/renderer.h"
+#include "targets/headless_target.h"
 
 namespace gamelib::engine {
 namespace {
@@ -24,6 +24,7 @@ struct HeadlessView::Impl {
   };
   int width = 0;
   int height = 0;
+  int samplesPerSide = 1;  // the target draws a picture this many times as wide and high
   // Declared before what the renderer made, so they go away after it.
   std::unique_ptr<HeadlessTarget> target;
   std::unique_ptr<Renderer> renderer;
@@ -46,7 +47,13 @@ struct HeadlessView::Impl {
     return found->second.gpu.get();
   }
 
-  ViewSetup ViewOf(const Camera& camera) const { return CameraViewSetup(camera, width, height); }
+  ViewSetup ViewOf(const Camera& camera) const {
+    ViewSetup view = CameraViewSetup(camera, width, height);
+    // The renderer draws the samples as it would a picture of their size.
+    view.viewportWidth *= samplesPerSide;
+    view.viewportHeight *= samplesPerSide;
+    return view;
+  }
 };
 
 HeadlessView::HeadlessView(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -54,7 +61,7 @@ HeadlessView::HeadlessView(HeadlessView&&) noexcept = default;
 HeadlessView& HeadlessView::operator=(HeadlessView&&) noexcept = default;
 HeadlessView::~HeadlessView() = default;
 
-Result<HeadlessView> HeadlessView::Create(int width, int height) {
+Result<HeadlessView> HeadlessView::Create(int width, int height, AntiAliasing antiAliasing) {
   if (width < 1 || height < 1 || width > kMaxViewSide || height > kMaxViewSide) {
     return Status::Failure("a picture of " + std::to_string(width) + "x" + std::to_string(height) +
                            " pixels cannot be drawn (1 to " + std::to_string(kMaxViewSide) +
@@ -63,8 +70,11 @@ Result<HeadlessView> HeadlessView::Create(int width, int height) {
   auto impl = std::make_unique<Impl>();
   impl->width = width;
   impl->height = height;
-  impl->target =
-      HeadlessTarget::Create(width, height, ColorFormat::Rgba8, RenderSettings{}.antiAliasing);
+  impl->samplesPerSide = antiAliasing == AntiAliasing::Samples16  ? 4
+                         : antiAliasing == AntiAliasing::Samples4 ? 2
+                                                                  : 1;
+  impl->target = HeadlessTarget::Create(width, height, ColorFormat::Rgba8,
+                                        antiAliasing == AntiAliasing::Edges, impl->samplesPerSide);
   RenderSettings settings;
   settings.stillPicture = false;
   if (impl->target) impl->renderer = Renderer::Create(settings);

@@ -19,8 +19,8 @@ class WindowFrames {
   virtual void Clear() const = 0;
   // Clears the window's back buffer itself to black (a first screen, before any frame).
   virtual void ClearWindow() const = 0;
-  // Puts the frame into the window's back buffer of this size and waits until it is drawn,
-  // before the swap.
+  // Puts the frame into the window's back buffer of this size, before the swap; on a software
+  // renderer, waits until it is drawn.
   virtual void ShowIn(int drawableWidth, int drawableHeight) const = 0;
   // The context is about to go: what was made in it is deleted.
   virtual void Stop() = 0;

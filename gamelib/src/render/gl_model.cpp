@@ -53,10 +53,15 @@ void MakeBufferTexture(GlBuffer& buffer, GlTexture& texture, size_t texels, cons
   glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, buffer.get());
 }
 
-void SubData(const GlBuffer& buffer, const void* data, size_t bytes) {
+// Writes `bytes` of `data` at the start of `buffer`, bound to `target`, into fresh storage of the
+// buffer's size: a GPU still drawing the last frame from the old storage is not waited for.
+void Refill(GLenum target, const GlBuffer& buffer, const void* data, size_t bytes) {
   if (bytes == 0) return;
-  glBindBuffer(GL_TEXTURE_BUFFER, buffer.get());
-  glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+  glBindBuffer(target, buffer.get());
+  GLint size = 0;
+  glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+  glBufferData(target, size, nullptr, GL_DYNAMIC_DRAW);
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
 void FloatAttribute(GLuint location, GLint size, size_t offset) {
@@ -285,9 +290,7 @@ void GlModel::UploadMaterials(const std::vector<MaterialState>& states) {
     const MaterialBlock block = MakeMaterialBlock(materials[i], states[i]);
     std::memcpy(materialStaging_.data() + i * materialStride_, &block, sizeof block);
   }
-  glBindBuffer(GL_UNIFORM_BUFFER, materialBuffer_.get());
-  glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(count * materialStride_),
-                  materialStaging_.data());
+  Refill(GL_UNIFORM_BUFFER, materialBuffer_, materialStaging_.data(), count * materialStride_);
 }
 
 void GlModel::Update(const Pose& pose) {
@@ -300,23 +303,21 @@ void GlModel::Update(const Pose& pose) {
     // Cheaper on the CPU than through a software driver's vertex pipeline, and every pass reads
     // the result.
     SkinVertices(restVertices_, pose, additionalUvStride_, skinned_);
-    glBindBuffer(GL_ARRAY_BUFFER, skinnedBuffer_.get());
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(skinned_.size() * sizeof(SkinnedGpuVertex)),
-                    skinned_.data());
+    Refill(GL_ARRAY_BUFFER, skinnedBuffer_, skinned_.data(),
+           skinned_.size() * sizeof(SkinnedGpuVertex));
     return;
   }
-  SubData(deltaBuffers_[kBones], pose.skinning.data(),
-          std::min(pose.skinning.size(), boneCount_) * sizeof(glm::mat4));
+  Refill(GL_TEXTURE_BUFFER, deltaBuffers_[kBones], pose.skinning.data(),
+         std::min(pose.skinning.size(), boneCount_) * sizeof(glm::mat4));
   if (morphsOn_) {
-    SubData(deltaBuffers_[kPositionDeltas], pose.positionDeltas.data(),
-            std::min(pose.positionDeltas.size(), slotCount_) * sizeof(glm::vec4));
-    SubData(deltaBuffers_[kUvDeltas], pose.uvDeltas.data(),
-            std::min(pose.uvDeltas.size(), slotCount_) * sizeof(glm::vec4));
-    SubData(deltaBuffers_[kAdditionalUvDeltas], pose.additionalUvDeltas.data(),
-            std::min(pose.additionalUvDeltas.size(),
-                     slotCount_ * static_cast<size_t>(additionalUvStride_)) *
-                sizeof(glm::vec4));
+    Refill(GL_TEXTURE_BUFFER, deltaBuffers_[kPositionDeltas], pose.positionDeltas.data(),
+           std::min(pose.positionDeltas.size(), slotCount_) * sizeof(glm::vec4));
+    Refill(GL_TEXTURE_BUFFER, deltaBuffers_[kUvDeltas], pose.uvDeltas.data(),
+           std::min(pose.uvDeltas.size(), slotCount_) * sizeof(glm::vec4));
+    Refill(GL_TEXTURE_BUFFER, deltaBuffers_[kAdditionalUvDeltas], pose.additionalUvDeltas.data(),
+           std::min(pose.additionalUvDeltas.size(),
+                    slotCount_ * static_cast<size_t>(additionalUvStride_)) *
+               sizeof(glm::vec4));
   }
 }
 

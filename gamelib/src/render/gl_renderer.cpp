@@ -52,13 +52,12 @@ class GlRenderer final : public Renderer {
   void SetLight(const DirectionalLight& light) override { light_ = light; }
 
  private:
-  // `fixedShadow` as ShadedPass::Draw takes it.
-  void DrawModels(size_t first, size_t end, const ShadowMapView& shadow, float fixedShadow);
+  void DrawModels(size_t first, size_t end, const ShadowMapView& shadow);
   // Clears the stencil of the bound framebuffer.
   void ClearStencil();
   // Draws the first `count` models into the still picture unless it holds them so already;
   // false if it cannot.
-  bool DrawStillPicture(size_t count, const FrameKey& frame, const ShadowMapView& shadow);
+  bool DrawStillPicture(size_t count, const FrameKey& frame);
 
   RenderSettings settings_;
   SelfShadowState selfShadow_;
@@ -137,24 +136,18 @@ void GlRenderer::Flush() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  const FrameKey frame{{viewport[2], viewport[3]},
-                       shadow.on,
-                       shadow.on ? shadowMap_.Fit().lightFromWorld : glm::mat4(0.0f),
-                       light_.color,
-                       light_.direction};
-  // Under self shadow the still models are drawn directly: their held colours, lit and in
-  // shadow, mixed by this frame's map would differ from their shading along soft shadow edges.
+  const FrameKey frame{{viewport[2], viewport[3]}, light_.color, light_.direction};
+  // Under self shadow the still models are drawn directly, shadows of moving casters on them.
   const size_t still = stillPicture_ && !shadow.on ? held_.StillPictureCount(scene_, frame) : 0;
-  const bool pictured = still > 0 && DrawStillPicture(still, frame, shadow);
+  const bool pictured = still > 0 && DrawStillPicture(still, frame);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   ClearStencil();
   if (pictured) {
-    stillPicture_->Draw(viewport[0], viewport[1], shadow.on ? shadow.texture : 0,
-                        shadow.on ? 1.0f / static_cast<float>(shadow.size) : 0.0f, state_);
+    stillPicture_->Draw(viewport[0], viewport[1], state_);
     HandOver();
   }
-  DrawModels(pictured ? still : 0, scene_.size(), shadow, -1.0f);
+  DrawModels(pictured ? still : 0, scene_.size(), shadow);
   glBindVertexArray(0);
   glUseProgram(0);
   state_.RestoreDefault();
@@ -162,12 +155,11 @@ void GlRenderer::Flush() {
   scene_.clear();
 }
 
-void GlRenderer::DrawModels(size_t first, size_t end, const ShadowMapView& shadow,
-                            float fixedShadow) {
+void GlRenderer::DrawModels(size_t first, size_t end, const ShadowMapView& shadow) {
   for (size_t i = first; i < end; ++i) {
     const SceneModel& item = scene_[i];
     programs_.BindInput(*item.model);
-    shaded_.Draw(item, programs_, shadow, light_, fixedShadow, ModelTag(i), state_);
+    shaded_.Draw(item, programs_, shadow, light_, ModelTag(i), state_);
     HandOver();
     // With self shadow, the shadow map alone throws shadows on the floor.
     if (settings_.groundShadow && !shadow.on) {
@@ -185,16 +177,11 @@ void GlRenderer::ClearStencil() {
   glClear(GL_STENCIL_BUFFER_BIT);
 }
 
-bool GlRenderer::DrawStillPicture(size_t count, const FrameKey& frame,
-                                  const ShadowMapView& shadow) {
+bool GlRenderer::DrawStillPicture(size_t count, const FrameKey& frame) {
   if (held_.StillPictureHolds(count, frame)) return true;
   held_.StillPictureLost();
-  if (!stillPicture_->BeginLit(frame.size.x, frame.size.y, state_)) return false;
-  DrawModels(0, count, shadow, 0.0f);
-  if (shadow.on) {
-    stillPicture_->BeginShadowed(state_);
-    DrawModels(0, count, shadow, 1.0f);
-  }
+  if (!stillPicture_->Begin(frame.size.x, frame.size.y, state_)) return false;
+  DrawModels(0, count, ShadowMapView{});
   held_.StillPictureDrawn(count, frame);
   return true;
 }

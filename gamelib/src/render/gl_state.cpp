@@ -10,15 +10,7 @@ void Switch(GLenum capability, bool on) { on ? glEnable(capability) : glDisable(
 
 void GlStateOwner::Apply(const GlState& wanted) {
   GlState& now = current_;
-  for (GLuint i = 0; i < kTrackedDrawBuffers; ++i) {
-    if (now.blend[i] != wanted.blend[i]) {
-      wanted.blend[i] ? glEnablei(GL_BLEND, i) : glDisablei(GL_BLEND, i);
-    }
-    if (now.colourWrite[i] != wanted.colourWrite[i]) {
-      const GLboolean write = wanted.colourWrite[i] ? GL_TRUE : GL_FALSE;
-      glColorMaski(i, write, write, write, write);
-    }
-  }
+  if (now.blend != wanted.blend) Switch(GL_BLEND, wanted.blend);
   if (now.blendFunc != wanted.blendFunc) {
     const BlendFunc& f = wanted.blendFunc;
     glBlendFuncSeparate(f.colourSource, f.colourDest, f.alphaSource, f.alphaDest);

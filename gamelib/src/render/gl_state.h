@@ -6,23 +6,18 @@
 // differs. Between frames the context is in the default state, GlState{}, which is GL's own
 // initial state (blending and depth test off, depth writes on with GL_LESS, no culling,
 // counter-clockwise front faces, depth -1..1, no stencil test, no polygon offset, filled
-// polygons, every colour written): a frame starts from it and gives it back at its end, so
+// polygons): a frame starts from it and gives it back at its end, so
 // nothing a pass set is seen by what draws next.
 //
 //   GlStateOwner state(hasClipControl);   // the context is in the default state
-//   GlState shaded;  shaded.depthTest = true;  shaded.blend = {true, false};
+//   GlState shaded;  shaded.depthTest = true;  shaded.blend = true;
 //   state.Apply(shaded);   ... draw ...
 //   state.RestoreDefault();
 #pragma once
 
 #include <epoxy/gl.h>
 
-#include <array>
-
 namespace gamelib {
-
-// Draw buffers whose blending and colour writes are tracked one by one.
-inline constexpr int kTrackedDrawBuffers = 2;
 
 struct BlendFunc {
   GLenum colourSource = GL_ONE;
@@ -53,9 +48,8 @@ struct PolygonOffset {
 };
 
 struct GlState {
-  std::array<bool, kTrackedDrawBuffers> blend{false, false};      // per draw buffer
-  BlendFunc blendFunc;                                            // shared by every draw buffer
-  std::array<bool, kTrackedDrawBuffers> colourWrite{true, true};  // all four channels or none
+  bool blend = false;
+  BlendFunc blendFunc;
   bool depthTest = false;
   bool depthWrite = true;
   GLenum depthFunc = GL_LESS;

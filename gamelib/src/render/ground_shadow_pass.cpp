@@ -21,9 +21,8 @@ GlState GroundShadowState(GLint tag) {
   state.depthTest = true;
   state.depthWrite = false;
   state.depthFunc = GL_LEQUAL;
-  state.blend = {true, true};
+  state.blend = true;
   state.blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-  state.colourWrite = {true, false};  // the still picture's coordinates stay the model's
   state.stencil = ShadowOverEarlierModels(tag);
   state.polygonOffset = {true, kGroundSlopeOffset, kGroundUnitsOffset};
   state.clipDistance0 = true;

@@ -5,8 +5,7 @@
 // Two images are held. The still casters' shadow map: the casters that stand as they stood in
 // the last shadow pass, drawn from the light under one fit, copied into the frame's map while
 // they and the fit stay so. The still picture (render/still_picture.h): the leading models of a
-// scene that stand as in the last flush, seen by the same camera into a frame of the same size
-// and shadow fit; none while the fit keeps moving, so that it is not drawn anew every frame.
+// scene that stand as in the last flush, seen by the same camera into a frame of the same size.
 #pragma once
 
 #include <algorithm>
@@ -40,8 +39,6 @@ struct SeenModel {
 // What a flush drew into besides its models.
 struct FrameKey {
   glm::ivec2 size{0};
-  bool shadowed = false;
-  glm::mat4 fit{0.0f};  // the shadow map's, when shadowed
   glm::vec3 lightColor{0.0f};
   glm::vec3 lightDirection{0.0f};
   bool operator==(const FrameKey&) const = default;

@@ -11,9 +11,8 @@ namespace {
 GlState OutlineState() {
   GlState state = FrameBaseState();
   state.depthTest = true;
-  state.blend = {true, true};
+  state.blend = true;
   state.blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-  state.colourWrite = {true, false};  // the still picture's coordinates stay the model's
   state.cullFace = true;
   state.cullSide = GL_FRONT;
   return state;

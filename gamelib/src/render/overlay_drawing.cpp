@@ -48,7 +48,7 @@ constexpr size_t kFontBufferQuads = 4096;
 // culling, every colour written.
 GlState OverlayState() {
   GlState state;
-  state.blend = {true, false};
+  state.blend = true;
   state.blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
   return state;
 }

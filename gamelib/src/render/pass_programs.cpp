@@ -37,7 +37,6 @@ PassProgram Locate(GLuint p) {
   pass.shadowFromModel = at("uShadowFromModel");
   pass.shadowNormalOffset = at("uShadowNormalOffset");
   pass.selfShadow = at("uSelfShadow");
-  pass.fixedShadow = at("uFixedShadow");
   pass.shadowTexel = at("uShadowTexel");
   pass.noToonShadow = at("uNoToonShadow");
   pass.lodBias = at("uLodBias");

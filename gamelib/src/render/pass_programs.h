@@ -32,7 +32,6 @@ struct PassProgram {
   int shadowFromModel = -1;
   int shadowNormalOffset = -1;
   int selfShadow = -1;
-  int fixedShadow = -1;
   int shadowTexel = -1;
   int noToonShadow = -1;
   int lodBias = -1;

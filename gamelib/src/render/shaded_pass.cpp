@@ -18,10 +18,7 @@ constexpr float kNormalOffsetTexels = 1.5f;
 GlState ShadedState() {
   GlState state = FrameBaseState();
   state.depthTest = true;
-  // Output 1, the still picture's shadow-map coordinates, is blended by its own w: a material
-  // that does not receive (w 0) leaves the coordinates of what it is drawn over, one that
-  // receives (w 1) replaces them.
-  state.blend = {true, true};
+  state.blend = true;
   state.blendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
   state.cullFace = true;
   return state;
@@ -53,8 +50,8 @@ void ShadedPass::Init(bool crispTextures) {
 }
 
 void ShadedPass::Draw(const SceneModel& item, const ModelPrograms& programs,
-                      const ShadowMapView& shadow, const DirectionalLight& light, float fixedShadow,
-                      GLint tag, GlStateOwner& state) const {
+                      const ShadowMapView& shadow, const DirectionalLight& light, GLint tag,
+                      GlStateOwner& state) const {
   const GlModel& model = *item.model;
   const PassProgram& pass = programs.For(model).shaded;
   UseModelProgram(pass, model, item.view.view * item.world, item.view, state.HasClipControl());
@@ -63,7 +60,6 @@ void ShadedPass::Draw(const SceneModel& item, const ModelPrograms& programs,
   glUniform3fv(pass.lightToward, 1, glm::value_ptr(toward));
   glUniform1f(pass.lodBias, crispTextures_ ? kCrispLodBias : 0.0f);
   glUniform1i(pass.selfShadow, shadow.on ? 1 : 0);
-  glUniform1f(pass.fixedShadow, fixedShadow);
   if (shadow.on) {
     // Clip space -1 .. 1 to texture space 0 .. 1; depth is 0 .. 1 already.
     glm::mat4 toTexture(1.0f);

@@ -1,8 +1,7 @@
 // ShadedPass: a model's materials in file order under the default light (render/light.h):
 // colour, texture, sphere map, toon ramp (its dark end where the shadow map shades a receiving
 // material) and specular, alpha-blended with depth test and write, back faces culled unless a
-// material is double-sided. Into the still picture it also writes each pixel's shadow-map
-// coordinates (fragment output 1).
+// material is double-sided.
 #pragma once
 
 #include "render/gl_name.h"
@@ -25,10 +24,9 @@ struct ShadowMapView {
 class ShadedPass {
  public:
   void Init(bool crispTextures);
-  // `fixedShadow` 0 or 1 draws receiving materials as lit or in shadow whatever the map; < 0
-  // reads the map when `shadow.on`. Stamps `tag` in the stencil (render/stencil_tags.h).
+  // Reads the shadow map when `shadow.on`. Stamps `tag` in the stencil (render/stencil_tags.h).
   void Draw(const SceneModel& item, const ModelPrograms& programs, const ShadowMapView& shadow,
-            const DirectionalLight& light, float fixedShadow, GLint tag, GlStateOwner& state) const;
+            const DirectionalLight& light, GLint tag, GlStateOwner& state) const;
 
  private:
   bool crispTextures_ = true;

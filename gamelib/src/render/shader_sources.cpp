@@ -216,7 +216,6 @@ uniform sampler2D uTexture;
 uniform sampler2D uSphere;
 uniform sampler2D uToon;
 uniform bool uSelfShadow;
-uniform float uFixedShadow;    // 0 or 1 on receiving materials, whatever the map; < 0: the map's
 uniform vec3 uNoToonShadow;    // what a shadow multiplies where the material has no toon ramp
 uniform float uLodBias;        // level-of-detail bias for textures facing the camera
 uniform vec3 uLightColor;
@@ -226,8 +225,7 @@ in vec3 vViewNormal;
 in vec2 vUv;
 in vec2 vSubUv;
 in vec3 vShadowCoord;
-layout(location = 0) out vec4 outColor;
-layout(location = 1) out vec4 outShadowCoord;  // where the map is read; w 1 if the material receives
+out vec4 outColor;
 // A footprint up to twice as long as it is wide (a face towards the camera, even turned a little)
 // takes the whole bias; one four times as long or more (a floor at a grazing angle) takes none,
 // so it does not shimmer.
@@ -262,8 +260,7 @@ void main() {
     if (sphereMode == 2) base += sphere;
     else base *= sphere;
   }
-  float shadow = uFixedShadow < 0.0 ? 1.0 - LightReaching()
-                                    : (material.modes.z != 0 ? uFixedShadow : 0.0);
+  float shadow = 1.0 - LightReaching();
   float toonV = mix(0.5 - 0.5 * dot(n, uLightToward), 1.0, shadow);
   base *= (texture(uToon, vec2(0.0, toonV)) * material.toonMul + material.toonAdd).rgb;
   if (material.modes.w == 0) base *= mix(vec3(1.0), uNoToonShadow, shadow);
@@ -276,7 +273,6 @@ void main() {
   }
   if (alpha < 0.5 / 255.0) discard;
   outColor = vec4(color, alpha);
-  outShadowCoord = vec4(vShadowCoord, material.modes.z != 0 ? 1.0 : 0.0);
 }
 )";
 

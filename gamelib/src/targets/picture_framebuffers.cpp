@@ -26,10 +26,15 @@ bool PictureFramebuffers::Make(GLenum colourFormat, int width, int height, bool 
     colourTexture = MakeImageTexture(colourFormat, GL_RGBA, GL_FLOAT, width, height);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture.get(),
                            0);
+    depthTexture = MakeImageTexture(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                                    width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                           depthTexture.get(), 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
   } else {
     colourBuffer = AttachRenderbuffer(colourFormat, GL_COLOR_ATTACHMENT0, width, height);
+    depth = AttachRenderbuffer(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT, width, height);
   }
-  depth = AttachRenderbuffer(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT, width, height);
   bool complete = BoundFramebufferComplete();
   if (complete && smoothing) {
     smoothed = GlFramebuffer::Make();
@@ -44,7 +49,7 @@ bool PictureFramebuffers::Make(GLenum colourFormat, int width, int height, bool 
 void PictureFramebuffers::Abandon() {
   for (GlFramebuffer* f : {&drawn, &smoothed}) f->Release();
   for (GlRenderbuffer* r : {&colourBuffer, &depth, &smoothedColour}) r->Release();
-  colourTexture.Release();
+  for (GlTexture* t : {&colourTexture, &depthTexture}) t->Release();
 }
 
 }  // namespace gamelib

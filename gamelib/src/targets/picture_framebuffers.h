@@ -1,7 +1,7 @@
 // PictureFramebuffers: the offscreen framebuffer a frame is drawn into, with colour of a given
 // format (GL_RGBA8, GL_RGBA32F) and a 24-bit depth and 8-bit stencil image; with edge smoothing,
-// its colour is a texture the smoothing pass reads, and a second framebuffer takes the smoothed
-// picture. Made in one call, deleted with the object (its context current).
+// its colour and depth are textures the smoothing pass reads, and a second framebuffer takes the
+// smoothed picture. Made in one call, deleted with the object (its context current).
 #pragma once
 
 #include "render/gl_name.h"
@@ -17,8 +17,9 @@ struct PictureFramebuffers {
   GlFramebuffer drawn;
   GlTexture colourTexture;      // with edge smoothing
   GlRenderbuffer colourBuffer;  // without
-  GlRenderbuffer depth;
-  GlFramebuffer smoothed;  // with edge smoothing only
+  GlTexture depthTexture;       // with edge smoothing
+  GlRenderbuffer depth;         // without
+  GlFramebuffer smoothed;       // with edge smoothing only
   GlRenderbuffer smoothedColour;
 };
 

@@ -17,6 +17,15 @@ std::string GlString(GLenum name) {
   return text != nullptr ? reinterpret_cast<const char*>(text) : "(unknown)";
 }
 
+// Mesa's CPU rasterisers and the like: the picture is drawn by the driver's threads.
+bool SoftwareRenderer() {
+  const std::string renderer = GlString(GL_RENDERER);
+  for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+    if (renderer.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 PixelRect LetterboxRect(int sourceWidth, int sourceHeight, int destWidth, int destHeight) {
@@ -42,6 +51,7 @@ void WindowTarget::Start(int screenWidth, int screenHeight, bool windowHasDepthA
 #ifndef NDEBUG
   debugOutput_ = GlDebugOutput::Start();
 #endif
+  finishBeforeSwap_ = SoftwareRenderer();
   screenWidth_ = screenWidth;
   screenHeight_ = screenHeight;
   windowHasDepthAndStencil_ = windowHasDepthAndStencil;
@@ -72,7 +82,7 @@ bool WindowTarget::MakeOffscreen() {
   DropOffscreen();
   width_ = screenWidth_;
   height_ = screenHeight_;
-  if (smoothEdges_) smoothing_ = EdgeSmoothing::Create();
+  if (smoothEdges_) smoothing_ = EdgeSmoothing::Create(width_, height_);
   const bool complete = framebuffers_.Make(GL_RGBA8, width_, height_, smoothing_ != nullptr);
   if (!complete) DropOffscreen();
   Bind();
@@ -131,10 +141,10 @@ void WindowTarget::ShowIn(int drawableWidth, int drawableHeight) const {
     GLuint source = framebuffers_.drawn.get();
     if (smoothing_ && !scaled && dest.x == 0 && dest.y == 0) {
       // A window of the target's size takes the smoothed picture itself, with nothing copied.
-      smoothing_->Apply(framebuffers_.colourTexture.get(), width_, height_, 0);
+      smoothing_->Apply(framebuffers_.colourTexture.get(), framebuffers_.depthTexture.get(), 0);
       source = 0;
     } else if (smoothing_) {
-      smoothing_->Apply(framebuffers_.colourTexture.get(), width_, height_,
+      smoothing_->Apply(framebuffers_.colourTexture.get(), framebuffers_.depthTexture.get(),
                         framebuffers_.smoothed.get());
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
       glViewport(0, 0, drawableWidth, drawableHeight);
@@ -146,8 +156,9 @@ void WindowTarget::ShowIn(int drawableWidth, int drawableHeight) const {
                         dest.y + dest.height, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     }
   }
-  // Finish drawing first, so that the time the swap takes is the driver's wait alone.
-  glFinish();
+  // A software renderer finishes drawing first, so that the time the swap takes is the driver's
+  // wait alone; a GPU goes on drawing while the next frame is prepared.
+  if (finishBeforeSwap_) glFinish();
 }
 
 }  // namespace gamelib

@@ -51,6 +51,7 @@ class WindowTarget final : public WindowFrames {
   bool Offscreen() const { return static_cast<bool>(framebuffers_.drawn); }
 
   bool smoothEdges_;
+  bool finishBeforeSwap_ = false;
   int screenWidth_ = 0;
   int screenHeight_ = 0;
   bool windowHasDepthAndStencil_ = false;
