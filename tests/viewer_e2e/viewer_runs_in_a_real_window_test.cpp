@@ -99,9 +99,18 @@ TEST_F(ViewerInARealWindow, OpensA640By480WindowCaptionedGameLibInTheMiddleOfThe
   ASSERT_NE(window, 0u) << "no 640 x 480 window named GameLib appeared";
   EXPECT_EQ(display_->WindowName(window), kViewerCaption);
   // Centred: exactly on a bare X server; with a window manager, within its frame's margins, as
-  // systems differ in whether the frame or the window inside goes in the middle.
-  const WindowGeometry g = display_->Geometry(window);
-  const WindowGeometry frame = display_->OuterGeometry(window);
+  // systems differ in whether the frame or the window inside goes in the middle. A window
+  // manager places the window in its own time, so this waits for the place to settle.
+  WindowGeometry g;
+  WindowGeometry frame;
+  const auto centred = [&] {
+    g = display_->Geometry(window);
+    frame = display_->OuterGeometry(window);
+    return std::abs(2 * g.x + g.width - 1280) <= 2 * (frame.width - g.width) &&
+           std::abs(2 * g.y + g.height - 1024) <= 2 * (frame.height - g.height);
+  };
+  for (int tries = 0; tries < 50 && !centred(); ++tries)
+    std::this_thread::sleep_for(milliseconds(100));
   EXPECT_LE(std::abs(2 * g.x + g.width - 1280), 2 * (frame.width - g.width)) << g.x;
   EXPECT_LE(std::abs(2 * g.y + g.height - 1024), 2 * (frame.height - g.height)) << g.y;
   EXPECT_EQ(display_->WindowsNamed(kViewerCaption).size(), 1u);
