@@ -76,11 +76,22 @@ ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& a
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &process);
+  // Wine now and then fails to start a program at all; that says nothing of the tool, so the
+  // start is tried again before the run counts as failed.
+  bool started = false;
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &startup, &process);
+    if (!started) startError = GetLastError();
+  }
   CloseHandle(out);
   CloseHandle(err);
-  if (!started) return run;
+  if (!started) {
+    ADD_FAILURE() << program.string() << " could not be started (error " << startError << ")";
+    return run;
+  }
   DWORD code = 0;
   if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0 &&
       GetExitCodeProcess(process.hProcess, &code)) {
