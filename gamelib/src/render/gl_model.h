@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "anim/pose.h"
@@ -56,6 +57,9 @@ class GlModel final : public GpuModel {
   // Corners of the box around the vertices at rest, model space.
   glm::vec3 RestMin() const { return restMin_; }
   glm::vec3 RestMax() const { return restMax_; }
+  // The vertices as the last pose placed them, model space; known with shared skinning only.
+  bool KnowsPosedVertices() const { return skinnedBuffer_ && !skinned_.empty(); }
+  std::span<const SkinnedGpuVertex> PosedVertices() const { return skinned_; }
   // Some vertex is SDEF or QDEF, so the shaders must blend rotations.
   bool UsesRotationBlends() const { return usesRotationBlends_; }
   // Buffer textures for the vertex shader: bones, position, UV and additional-UV deltas;

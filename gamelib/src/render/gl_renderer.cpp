@@ -1,11 +1,13 @@
 // The OpenGL renderer: the order of a flush's passes. Each model is skinned once, the shadow map
-// drawn (render/shadow_map_pass.h), the still picture reused or drawn (render/still_picture.h,
-// render/held_images.h), then per model its shaded materials, its ground shadow and its outlines
+// drawn (render/shadow_map_pass.h), the still picture reused or drawn and under self shadow
+// patched where moving casters' shadows fall (render/still_picture.h, render/held_images.h),
+// then per model its shaded materials, its ground shadow and its outlines
 // (render/shaded_pass.h, ground_shadow_pass.h, outline_pass.h). Every pass states the GL state
 // it draws with; one GlStateOwner applies it and gives the default state back at the end.
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "render/renderer.h"
 #include "render/scene_model.h"
 #include "render/shaded_pass.h"
+#include "render/shadow_change_region.h"
 #include "render/shadow_map_pass.h"
 #include "render/stencil_tags.h"
 #include "render/still_picture.h"
@@ -55,9 +58,11 @@ class GlRenderer final : public Renderer {
   void DrawModels(size_t first, size_t end, const ShadowMapView& shadow);
   // Clears the stencil of the bound framebuffer.
   void ClearStencil();
-  // Draws the first `count` models into the still picture unless it holds them so already;
-  // false if it cannot.
-  bool DrawStillPicture(size_t count, const FrameKey& frame);
+  // Draws the first `count` models into the still picture unless it holds them so already,
+  // under self shadow shaded by the still casters alone, then with every caster into the patch
+  // where moving casters' shadows may fall, which `patch` is set to; false if it cannot.
+  bool DrawStillPicture(size_t count, const FrameKey& frame, const ShadowMapView& shadow,
+                        PixelRect& patch);
 
   RenderSettings settings_;
   SelfShadowState selfShadow_;
@@ -70,6 +75,10 @@ class GlRenderer final : public Renderer {
   ShadedPass shaded_;
   std::unique_ptr<StillPicture> stillPicture_;
   HeldImages held_;
+  // The still picture's receiving materials' boxes (render/shadow_change_region.h), world space,
+  // and where each of its models' boxes end.
+  std::vector<Box> receivingBoxes_;
+  std::vector<size_t> receivingEnds_;
   std::vector<SceneModel> scene_;
   uint64_t lastSerial_ = 0;
 };
@@ -137,14 +146,14 @@ void GlRenderer::Flush() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   const FrameKey frame{{viewport[2], viewport[3]}, light_.color, light_.direction};
-  // Under self shadow the still models are drawn directly, shadows of moving casters on them.
-  const size_t still = stillPicture_ && !shadow.on ? held_.StillPictureCount(scene_, frame) : 0;
-  const bool pictured = still > 0 && DrawStillPicture(still, frame);
+  const size_t still = stillPicture_ ? held_.StillPictureCount(scene_, frame) : 0;
+  PixelRect patch;
+  const bool pictured = still > 0 && DrawStillPicture(still, frame, shadow, patch);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   ClearStencil();
   if (pictured) {
-    stillPicture_->Draw(viewport[0], viewport[1], state_);
+    stillPicture_->Draw(viewport[0], viewport[1], patch, state_);
     HandOver();
   }
   DrawModels(pictured ? still : 0, scene_.size(), shadow);
@@ -177,12 +186,51 @@ void GlRenderer::ClearStencil() {
   glClear(GL_STENCIL_BUFFER_BIT);
 }
 
-bool GlRenderer::DrawStillPicture(size_t count, const FrameKey& frame) {
-  if (held_.StillPictureHolds(count, frame)) return true;
-  held_.StillPictureLost();
-  if (!stillPicture_->Begin(frame.size.x, frame.size.y, state_)) return false;
-  DrawModels(0, count, ShadowMapView{});
-  held_.StillPictureDrawn(count, frame);
+bool GlRenderer::DrawStillPicture(size_t count, const FrameKey& frame, const ShadowMapView& shadow,
+                                  PixelRect& patch) {
+  StillShading shading;
+  ShadowMapView stillShadow;
+  const auto still = std::span(scene_).first(count);
+  if (shadow.on) {
+    if (!held_.AnyStillCaster() || !shadowMap_.KnowsMovingCasters() ||
+        std::any_of(still.begin(), still.end(),
+                    [](const SceneModel& item) { return !item.model->KnowsPosedVertices(); })) {
+      return false;
+    }
+    shading = {true, shadow.fit->lightFromWorld, held_.StillCasterMapDrawings()};
+    stillShadow = shadow;
+    stillShadow.texture = shadowMap_.StillCastersTexture();
+  }
+  if (!held_.StillPictureHolds(count, frame, shading)) {
+    held_.StillPictureLost();
+    if (!stillPicture_->Begin(frame.size.x, frame.size.y, state_)) return false;
+    DrawModels(0, count, stillShadow);
+    held_.StillPictureDrawn(count, frame, shading);
+    receivingBoxes_.clear();
+    receivingEnds_.clear();
+    for (const SceneModel& item : still) {
+      if (shadow.on) AddReceivingBoxes(*item.model, item.world, receivingBoxes_);
+      receivingEnds_.push_back(receivingBoxes_.size());
+    }
+  }
+  if (!shadow.on) return true;
+  size_t box = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const glm::mat4 camera = still[i].view.projection * still[i].view.view;
+    for (; box < receivingEnds_[i]; ++box) {
+      const PixelRect region = ShadowChangeRegion(shadowMap_.MovingCasters(), receivingBoxes_[box],
+                                                  *shadow.fit, shadow.size, camera, frame.size);
+      if (region.Empty()) continue;
+      patch = patch.Empty()
+                  ? region
+                  : PixelRect{glm::min(patch.min, region.min), glm::max(patch.max, region.max)};
+    }
+  }
+  if (!patch.Empty()) {
+    stillPicture_->BeginPatch(patch, state_);
+    DrawModels(0, count, shadow);
+    stillPicture_->EndPatch();
+  }
   return true;
 }
 

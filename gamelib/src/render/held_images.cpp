@@ -52,6 +52,7 @@ bool HeldImages::StillCasterMapStale(const glm::mat4& fit) const {
 void HeldImages::StillCasterMapDrawn(const glm::mat4& fit) {
   casterMap_.contents = stillCasters_;
   casterMap_.key = fit;
+  ++casterMapDrawings_;
 }
 
 void HeldImages::RememberCasters(std::span<const SceneModel> scene) {
@@ -70,13 +71,15 @@ size_t HeldImages::StillPictureCount(std::span<const SceneModel> scene,
   return count;
 }
 
-bool HeldImages::StillPictureHolds(size_t count, const FrameKey& frame) const {
-  return picture_.Holds(std::span(lastSeen_).first(count), frame);
+bool HeldImages::StillPictureHolds(size_t count, const FrameKey& frame,
+                                   const StillShading& shading) const {
+  return picture_.Holds(std::span(lastSeen_).first(count), {frame, shading});
 }
 
-void HeldImages::StillPictureDrawn(size_t count, const FrameKey& frame) {
+void HeldImages::StillPictureDrawn(size_t count, const FrameKey& frame,
+                                   const StillShading& shading) {
   picture_.contents.assign(lastSeen_.begin(), lastSeen_.begin() + static_cast<long>(count));
-  picture_.key = frame;
+  picture_.key = {frame, shading};
 }
 
 void HeldImages::RememberSeen(std::span<const SceneModel> scene, const FrameKey& frame) {

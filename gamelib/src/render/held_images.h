@@ -5,7 +5,8 @@
 // Two images are held. The still casters' shadow map: the casters that stand as they stood in
 // the last shadow pass, drawn from the light under one fit, copied into the frame's map while
 // they and the fit stay so. The still picture (render/still_picture.h): the leading models of a
-// scene that stand as in the last flush, seen by the same camera into a frame of the same size.
+// scene that stand as in the last flush, seen by the same camera into a frame of the same size,
+// shaded the same way: without self shadow, or by the still casters' map under the same fit.
 #pragma once
 
 #include <algorithm>
@@ -44,6 +45,15 @@ struct FrameKey {
   bool operator==(const FrameKey&) const = default;
 };
 
+// How the still picture's models are shaded: without self shadow, or by the still casters' map
+// (as its `casterMap`th drawing left it) under `fit`.
+struct StillShading {
+  bool selfShadow = false;
+  glm::mat4 fit{0.0f};
+  uint64_t casterMap = 0;
+  bool operator==(const StillShading&) const = default;
+};
+
 class HeldImages {
  public:
   // Room for scenes of up to `models`, so that flushes allocate nothing.
@@ -58,14 +68,16 @@ class HeldImages {
   // Whether the still casters' map must be drawn again for them under `fit`.
   bool StillCasterMapStale(const glm::mat4& fit) const;
   void StillCasterMapDrawn(const glm::mat4& fit);
+  // How many times the still casters' map has been drawn: what it holds now.
+  uint64_t StillCasterMapDrawings() const { return casterMapDrawings_; }
   // The scene as the shadow pass drew it, for the next pass to compare with.
   void RememberCasters(std::span<const SceneModel> scene);
 
   // How many leading models of `scene` stand as in the last flush, in the same frame.
   size_t StillPictureCount(std::span<const SceneModel> scene, const FrameKey& frame) const;
-  // Whether the still picture holds those `count` models in `frame` already.
-  bool StillPictureHolds(size_t count, const FrameKey& frame) const;
-  void StillPictureDrawn(size_t count, const FrameKey& frame);
+  // Whether the still picture holds those `count` models in `frame`, shaded so, already.
+  bool StillPictureHolds(size_t count, const FrameKey& frame, const StillShading& shading) const;
+  void StillPictureDrawn(size_t count, const FrameKey& frame, const StillShading& shading);
   void StillPictureLost() { picture_.contents.clear(); }
   // The scene as this flush drew it.
   void RememberSeen(std::span<const SceneModel> scene, const FrameKey& frame);
@@ -85,9 +97,15 @@ class HeldImages {
   std::vector<PlacedModel> lastCasters_;
   std::vector<PlacedModel> stillCasters_;
   Held<PlacedModel, glm::mat4> casterMap_{{}, glm::mat4(0.0f)};
+  uint64_t casterMapDrawings_ = 0;
   std::vector<SeenModel> lastSeen_;
   FrameKey lastFrame_;
-  Held<SeenModel, FrameKey> picture_;
+  struct PictureKey {
+    FrameKey frame;
+    StillShading shading;
+    bool operator==(const PictureKey&) const = default;
+  };
+  Held<SeenModel, PictureKey> picture_;
 };
 
 }  // namespace gamelib

@@ -25,6 +25,10 @@ GlState CasterState() {
 
 bool Casts(const MaterialDraw& draw) { return draw.castsShadow; }
 
+bool AnyCasts(const GlModel& model) {
+  return std::any_of(model.Draws().begin(), model.Draws().end(), Casts);
+}
+
 }  // namespace
 
 bool ShadowMapPass::Init(int requestedSize) {
@@ -65,8 +69,7 @@ bool ShadowMapPass::Draw(std::span<const SceneModel> scene, const ModelPrograms&
   bool anyCaster = false;
   casterBoxes_.clear();
   for (const SceneModel& item : scene) {
-    const auto& draws = item.model->Draws();
-    if (std::none_of(draws.begin(), draws.end(), Casts)) continue;
+    if (!AnyCasts(*item.model)) continue;
     anyCaster = true;
     const glm::vec3 margin(kPosedBoxMargin *
                            glm::length(item.model->RestMax() - item.model->RestMin()));
@@ -101,8 +104,24 @@ bool ShadowMapPass::Draw(std::span<const SceneModel> scene, const ModelPrograms&
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   DrawCasters(scene, programs, clipControl, [&](const SceneModel& item) { return !isStill(item); });
+  FindMovingCasters(scene, held);
   held.RememberCasters(scene);
   return true;
+}
+
+void ShadowMapPass::FindMovingCasters(std::span<const SceneModel> scene, const HeldImages& held) {
+  knowsMovingCasters_ = true;
+  movingCasters_ = {glm::vec3(INFINITY), glm::vec3(-INFINITY)};
+  for (const SceneModel& item : scene) {
+    if (held.IsStillCaster(item) || !AnyCasts(*item.model)) continue;
+    if (!item.model->KnowsPosedVertices()) knowsMovingCasters_ = false;
+    // The vertices themselves in light space: a box around the model's box would be far larger.
+    const glm::mat4 lightFromModel = fit_.lightFromWorld * item.world;
+    for (const SkinnedGpuVertex& v : item.model->PosedVertices()) {
+      const glm::vec3 p(lightFromModel * glm::vec4(v.position, 1.0f));
+      movingCasters_ = {glm::min(movingCasters_.min, p), glm::max(movingCasters_.max, p)};
+    }
+  }
 }
 
 template <typename Picked>

@@ -29,6 +29,13 @@ class ShadowMapPass {
             const DirectionalLight& light, GlStateOwner& state, HeldImages& held);
   const ShadowFit& Fit() const { return fit_; }
   GLuint Texture() const { return frameMap_.texture.get(); }
+  // The still casters' map alone, under the same fit, while HeldImages has any still caster.
+  GLuint StillCastersTexture() const { return stillCastersMap_.texture.get(); }
+  // Whether the box around the casters drawn beyond the still ones is known: false when one's
+  // posed vertices are not (render/gl_model.h).
+  bool KnowsMovingCasters() const { return knowsMovingCasters_; }
+  // That box, in the light's clip space (Fit().lightFromWorld); empty when none moved.
+  const Box& MovingCasters() const { return movingCasters_; }
 
  private:
   struct DepthMap {
@@ -36,6 +43,8 @@ class ShadowMapPass {
     GlFramebuffer framebuffer;
   };
   bool MakeDepthMap(DepthMap& map) const;
+  // Sets knowsMovingCasters_ and movingCasters_ for the casters that are not still.
+  void FindMovingCasters(std::span<const SceneModel> scene, const HeldImages& held);
   template <typename Picked>
   void DrawCasters(std::span<const SceneModel> scene, const ModelPrograms& programs,
                    bool hasClipControl, Picked picked) const;
@@ -45,6 +54,8 @@ class ShadowMapPass {
   DepthMap stillCastersMap_;  // the still casters, as HeldImages says
   ShadowFit fit_;
   std::vector<Box> casterBoxes_;  // this frame's casters, room for a whole scene
+  bool knowsMovingCasters_ = false;
+  Box movingCasters_;
 };
 
 }  // namespace gamelib

@@ -13,30 +13,37 @@ namespace gamelib {
 
 namespace {
 
-enum PictureUnit : GLint { kColourUnit = 0, kDepthUnit = 1 };
+enum PictureUnit : GLint { kColourUnit = 0, kDepthUnit, kPatchColourUnit, kPatchDepthUnit };
 
 // A pixel without coverage keeps what the target holds; one with it takes the still models'
-// colour and depth.
+// colour and depth, from the patch inside its rectangle (min.xy, max.xy).
 const char* const kStillPictureFragment = R"(
 uniform sampler2D uColour;
 uniform sampler2D uDepth;
+uniform sampler2D uPatchColour;
+uniform sampler2D uPatchDepth;
 uniform ivec2 uOrigin;
+uniform ivec4 uPatch;
 out vec4 outColor;
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy) - uOrigin;
-  vec4 colour = texelFetch(uColour, p, 0);
+  bool patched = all(greaterThanEqual(p, uPatch.xy)) && all(lessThan(p, uPatch.zw));
+  vec4 colour = patched ? texelFetch(uPatchColour, p, 0) : texelFetch(uColour, p, 0);
   if (colour.a == 0.0) discard;
   outColor = colour;
-  gl_FragDepth = texelFetch(uDepth, p, 0).r;
+  gl_FragDepth = patched ? texelFetch(uPatchDepth, p, 0).r : texelFetch(uDepth, p, 0).r;
 }
 )";
 
-// Every image of the picture written and cleared whole.
+// Every image of the bound framebuffer cleared, within the scissor if on.
 void ClearAll(GlStateOwner& state) {
   GlState clearing = state.Current();
   clearing.depthWrite = true;
   clearing.stencil.writeMask = 0xFFu;
   state.Apply(clearing);
+  const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  glClearBufferfv(GL_COLOR, 0, none);
+  glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
 }
 
 GlState PictureDrawState() {
@@ -61,29 +68,41 @@ std::unique_ptr<StillPicture> StillPicture::Create() {
   glUseProgram(p);
   glUniform1i(glGetUniformLocation(p, "uColour"), kColourUnit);
   glUniform1i(glGetUniformLocation(p, "uDepth"), kDepthUnit);
+  glUniform1i(glGetUniformLocation(p, "uPatchColour"), kPatchColourUnit);
+  glUniform1i(glGetUniformLocation(p, "uPatchDepth"), kPatchDepthUnit);
   glUseProgram(0);
   picture->origin_ = glGetUniformLocation(p, "uOrigin");
+  picture->patch_ = glGetUniformLocation(p, "uPatch");
   picture->vertexArray_ = GlVertexArray::Make();
-  picture->framebuffer_ = GlFramebuffer::Make();
+  for (Images* images : {&picture->whole_, &picture->patched_})
+    images->framebuffer = GlFramebuffer::Make();
   return picture;
 }
 
 void StillPicture::DeleteImages() {
-  for (GlTexture* image : {&colour_, &depth_}) image->Reset();
+  for (Images* images : {&whole_, &patched_}) {
+    images->colour.Reset();
+    images->depth.Reset();
+  }
   width_ = height_ = 0;
+}
+
+bool StillPicture::MakeImages(Images& images, int width, int height) const {
+  images.colour = MakeImageTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
+  images.depth =
+      MakeImageTexture(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, images.framebuffer.get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, images.colour.get(),
+                         0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                         images.depth.get(), 0);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 bool StillPicture::Resize(int width, int height) {
   if (width == width_ && height == height_) return true;
   DeleteImages();
-  colour_ = MakeImageTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
-  depth_ =
-      MakeImageTexture(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_.get(), 0);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth_.get(),
-                         0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!MakeImages(whole_, width, height) || !MakeImages(patched_, width, height)) {
     LogLine("The still models' picture has no complete framebuffer; they are drawn every frame");
     DeleteImages();
     return false;
@@ -95,21 +114,31 @@ bool StillPicture::Resize(int width, int height) {
 
 bool StillPicture::Begin(int width, int height, GlStateOwner& state) {
   if (!Resize(width, height)) return false;
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
+  glBindFramebuffer(GL_FRAMEBUFFER, whole_.framebuffer.get());
   glViewport(0, 0, width, height);
   ClearAll(state);
-  const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  glClearBufferfv(GL_COLOR, 0, none);
-  glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
   return true;
 }
 
-void StillPicture::Draw(int originX, int originY, GlStateOwner& state) const {
+void StillPicture::BeginPatch(const PixelRect& rect, GlStateOwner& state) {
+  glBindFramebuffer(GL_FRAMEBUFFER, patched_.framebuffer.get());
+  glViewport(0, 0, width_, height_);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(rect.min.x, rect.min.y, rect.max.x - rect.min.x, rect.max.y - rect.min.y);
+  ClearAll(state);
+}
+
+void StillPicture::EndPatch() const { glDisable(GL_SCISSOR_TEST); }
+
+void StillPicture::Draw(int originX, int originY, const PixelRect& patch,
+                        GlStateOwner& state) const {
   state.Apply(PictureDrawState());
   glUseProgram(program_.get());
   glUniform2i(origin_, originX, originY);
-  const GLuint images[] = {colour_.get(), depth_.get()};
-  for (GLint unit = kColourUnit; unit <= kDepthUnit; ++unit) {
+  glUniform4i(patch_, patch.min.x, patch.min.y, patch.max.x, patch.max.y);
+  const GLuint images[] = {whole_.colour.get(), whole_.depth.get(), patched_.colour.get(),
+                           patched_.depth.get()};
+  for (GLint unit = kColourUnit; unit <= kPatchDepthUnit; ++unit) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, images[unit]);
   }

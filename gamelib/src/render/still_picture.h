@@ -1,17 +1,20 @@
 // StillPicture: the leading models of a scene that stand still (a stage under a fixed camera)
-// drawn once and reused each frame, as colour and depth. Only frames without self shadow use it:
-// under self shadow, moving casters' shadows fall on the still models, which are then drawn
-// directly. Colours are kept premultiplied by coverage over a transparent start, so the picture
-// blends over the target as the models would have.
+// drawn once and reused each frame, as colour and depth. Under self shadow it holds them shaded
+// by the still casters alone; each frame a patch of it, where moving casters' shadows may fall
+// (render/shadow_change_region.h), is drawn again with every caster. Colours are kept
+// premultiplied by coverage over a transparent start, so the picture blends over the target as
+// the models would have.
 //
 //   if (picture->Begin(width, height, state)) { ... draw the still models ... }
-//   picture->Draw(viewportX, viewportY, state);   // each frame, before the moving models
+//   picture->BeginPatch(rect, state); ... draw the still models ...; picture->EndPatch();
+//   picture->Draw(viewportX, viewportY, rect, state);   // each frame, before the moving models
 #pragma once
 
 #include <memory>
 
 #include "render/gl_name.h"
 #include "render/gl_state.h"
+#include "render/shadow_change_region.h"
 
 namespace gamelib {
 
@@ -25,22 +28,32 @@ class StillPicture {
   // Binds the picture's framebuffer, sized width x height, with its viewport, all cleared, for
   // the still models to be drawn into. False when the images cannot be made.
   bool Begin(int width, int height, GlStateOwner& state);
+  // Binds the patch's framebuffer (after Begin made the images), cleared and scissored to
+  // `rect`, which is not empty; EndPatch ends the scissor.
+  void BeginPatch(const PixelRect& rect, GlStateOwner& state);
+  void EndPatch() const;
 
   // Draws the picture into the bound framebuffer at the viewport's origin, with depth, blending
-  // premultiplied colour.
-  void Draw(int originX, int originY, GlStateOwner& state) const;
+  // premultiplied colour; inside `patch`, the patch's pixels.
+  void Draw(int originX, int originY, const PixelRect& patch, GlStateOwner& state) const;
 
  private:
+  struct Images {
+    GlFramebuffer framebuffer;
+    GlTexture colour;
+    GlTexture depth;
+  };
   StillPicture() = default;
   bool Resize(int width, int height);
+  bool MakeImages(Images& images, int width, int height) const;
   void DeleteImages();
 
   GlProgram program_;
   int origin_ = -1;
+  int patch_ = -1;
   GlVertexArray vertexArray_;
-  GlFramebuffer framebuffer_;
-  GlTexture colour_;
-  GlTexture depth_;
+  Images whole_;
+  Images patched_;
   int width_ = 0;
   int height_ = 0;
 };
