@@ -70,6 +70,11 @@ std::optional<int> RenderFrames(const RenderOptions& options, const Scene& scene
     progress.FrameDone(++done);
   }
   renderer.Stop();
+  if (interrupted && done == 0) {
+    // Nothing to keep: a video without frames would not play, and there is nothing to cut.
+    output->Discard();
+    return Fail(kInterrupted, "interrupted before the first frame");
+  }
   const bool handedOver = done == range.count || interrupted;
   if ((handedOver || BakeDiverged(scene)) && !interrupted &&
       WaitForBake(scene, Interrupted) == BakeEnd::Diverged) {
