@@ -1,7 +1,7 @@
 // render-scene: renders a character dancing on a stage to PNG files or a video, headless, every
 // frame at an exact motion time. See kUsage (render_options.cpp) for the command line.
 #include <algorithm>
-#include <csignal>
+#include <atomic>
 #include <cstdio>
 #include <optional>
 
@@ -32,9 +32,11 @@ enum ExitCode {
   kInterrupted = 130,
 };
 
-volatile std::sig_atomic_t interrupted = 0;
+// Set by the handler on whichever thread takes the signal, read on the main thread.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set in a signal handler");
 
-void Interrupt(int) { interrupted = 1; }
+void Interrupt(int) { interrupted = true; }
 
 int Fail(int code, const std::string& error) {
   std::fprintf(stderr, "render-scene: %s\n", error.c_str());
@@ -47,7 +49,7 @@ size_t RenderThreads() {
   return gamelib::engine::UsableCores() >= 4 ? std::min<size_t>(2, ConcurrentContexts()) : 1;
 }
 
-bool Interrupted() { return interrupted != 0; }
+bool Interrupted() { return interrupted; }
 
 // Renders `range` of the loaded scene to the output. Nothing when the physics bake diverged while
 // the frames were drawn: what was written is removed, and the scene is to be drawn again.
@@ -70,6 +72,11 @@ std::optional<int> RenderFrames(const RenderOptions& options, const Scene& scene
     progress.FrameDone(++done);
   }
   renderer.Stop();
+  if (interrupted && done == 0) {
+    // Nothing to keep: a video without frames would not play, and there is nothing to cut.
+    output->Discard();
+    return Fail(kInterrupted, "interrupted before the first frame");
+  }
   const bool handedOver = done == range.count || interrupted;
   if ((handedOver || BakeDiverged(scene)) && !interrupted &&
       WaitForBake(scene, Interrupted) == BakeEnd::Diverged) {
