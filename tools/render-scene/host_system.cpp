@@ -29,8 +29,6 @@ void KeepFreedFrames(size_t bytesInFlight) {
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-size_t ConcurrentContexts() { return 2; }
-
 bool CanMakeFilesIn(const std::filesystem::path& folder) {
   return access(folder.c_str(), W_OK | X_OK) == 0;
 }

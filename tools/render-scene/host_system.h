@@ -16,8 +16,6 @@ void CatchInterrupts(void (*handler)(int));
 // the system at once (frames are allocated on one thread and freed on another).
 void KeepFreedFrames(size_t bytesInFlight);
 bool StandardErrorIsTerminal();
-// How many GL contexts may draw side by side, one per thread.
-size_t ConcurrentContexts();
 // Whether files can be made in `folder` (which exists).
 bool CanMakeFilesIn(const std::filesystem::path& folder);
 // Writes `text` into a new file of our own in the temporary folder, named `prefix` and a unique

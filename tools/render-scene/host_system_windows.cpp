@@ -23,10 +23,6 @@ void KeepFreedFrames(size_t) {}
 
 bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
-// Two offscreen contexts made on two threads at once bring the program down under Wine (its
-// opengl32 on Mesa); one draws until that is understood.
-size_t ConcurrentContexts() { return 1; }
-
 bool CanMakeFilesIn(const std::filesystem::path& folder) {
   constexpr int kWrite = 2;
   return _waccess(folder.c_str(), kWrite) == 0;

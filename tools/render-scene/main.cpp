@@ -44,10 +44,11 @@ int Fail(int code, const std::string& error) {
   return code;
 }
 
-// Two contexts keep the software renderer busy (see parallel_renderer.h); more only add memory.
-size_t RenderThreads() {
-  return gamelib::engine::UsableCores() >= 4 ? std::min<size_t>(2, ConcurrentContexts()) : 1;
-}
+// One context draws every frame. Two contexts drawing side by side on two threads kept the
+// software renderer busier, but brought the program down now and then inside the software GL (about
+// 1 run in 100 on Linux; under Wine at once), so frames are drawn by one thread until that is
+// understood. The software renderer's own threads still rasterise each frame.
+constexpr size_t kRenderThreads = 1;
 
 bool Interrupted() { return interrupted; }
 
@@ -139,7 +140,7 @@ int Render(RenderOptions options) {
   const gamelib::engine::Engine engine;
   // The GL contexts start while the models load and the bake starts.
   auto renderer = std::make_unique<ParallelRenderer>(options.width, options.height,
-                                                     options.antiAliasing, RenderThreads());
+                                                     options.antiAliasing, kRenderThreads);
   Scene scene;
   if (!LoadScene(options, engine, scene, error)) return Fail(kInputError, error);
 
@@ -155,7 +156,7 @@ int Render(RenderOptions options) {
   if (!exitCode) {
     DropPhysics(scene);
     renderer = std::make_unique<ParallelRenderer>(options.width, options.height,
-                                                  options.antiAliasing, RenderThreads());
+                                                  options.antiAliasing, kRenderThreads);
     exitCode = RenderFrames(options, scene, range, *renderer);
   }
   return *exitCode;

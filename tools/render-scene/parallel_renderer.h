@@ -1,7 +1,8 @@
 // Rendering frames on several threads at once. The software renderer transforms vertices on
 // the thread that draws and shades pixels on threads of its own; with two contexts drawing
 // alternate frames, one transforms while the other shades. Each thread has its own headless
-// context, copy of the models on it and animator; the frames come out in order.
+// context, copy of the models on it and animator; the frames come out in order. render-scene
+// runs one thread for now: two contexts side by side now and then crash inside the software GL.
 #pragma once
 
 #include <atomic>
