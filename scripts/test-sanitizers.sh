@@ -6,6 +6,7 @@
 #   bash scripts/test-sanitizers.sh [asan] [tsan]      (no argument: both)
 # Suppressions live in scripts/sanitizers/, each with the reason it is there.
 set -euo pipefail
+limits_address_space="PhysicsRecords.RunningOutOfMemoryLeavesTheMotionWithoutPhysicsAndSaysSo"
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 suppressions="$PWD/scripts/sanitizers"
@@ -39,7 +40,10 @@ for run in "${runs[@]}"; do
         export LD_PRELOAD="$driver"
         asan="$asan:verify_asan_link_order=0"
       fi
-      ASAN_OPTIONS="$asan" ctest --test-dir build-asan -j "$jobs" --output-on-failure -LE e2e
+      # The out-of-memory test limits the address space, which a sanitizer's shadow memory
+      # already spans many times over: it runs in the plain build only.
+      ASAN_OPTIONS="$asan" ctest --test-dir build-asan -j "$jobs" --output-on-failure -LE e2e \
+        -E "$limits_address_space"
       # The viewer keeps its scene objects until it exits, as designed, and lsan.supp names
       # them by the function that makes them, WinMain. Allocation stacks two frames deep (the
       # allocator and its caller) keep that rule to what WinMain allocates itself.
@@ -54,7 +58,8 @@ for run in "${runs[@]}"; do
       cmake --build build-tsan -j "$jobs" \
         --target test_formats test_assets test_physics test_api test_tools
       TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
-        ctest --test-dir build-tsan -j "$jobs" --output-on-failure -E '_NOT_BUILT$'
+        ctest --test-dir build-tsan -j "$jobs" --output-on-failure \
+        -E "_NOT_BUILT\$|$limits_address_space"
       ;;
     *)
       echo "usage: scripts/test-sanitizers.sh [asan] [tsan]" >&2
