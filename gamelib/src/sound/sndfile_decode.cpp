@@ -36,7 +36,7 @@ sf_count_t Read(void* out, sf_count_t count, void* data) {
   auto* file = static_cast<MemoryFile*>(data);
   const sf_count_t left = Length(data) - file->position;
   const sf_count_t n = std::clamp<sf_count_t>(count, 0, left);
-  std::memcpy(out, file->bytes->data() + file->position, static_cast<size_t>(n));
+  if (n > 0) std::memcpy(out, file->bytes->data() + file->position, static_cast<size_t>(n));
   file->position += n;
   return n;
 }
