@@ -7,6 +7,9 @@
 # Suppressions live in scripts/sanitizers/, each with the reason it is there.
 set -euo pipefail
 limits_address_space="PhysicsRecords.RunningOutOfMemoryLeavesTheMotionWithoutPhysicsAndSaysSo"
+# The benchmarks' scenes, enlarged to 4096-pixel textures, take minutes to decode under
+# ThreadSanitizer; they check files, and the decoding threads are tested on smaller images.
+full_size_scenes="BenchScenes\\.StartupSceneLoadsEveryTexture/FullSize"
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 suppressions="$PWD/scripts/sanitizers"
@@ -59,7 +62,7 @@ for run in "${runs[@]}"; do
         --target test_formats test_assets test_physics test_api test_tools
       TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
         ctest --test-dir build-tsan -j "$jobs" --output-on-failure \
-        -E "_NOT_BUILT\$|$limits_address_space"
+        -E "_NOT_BUILT\$|$limits_address_space|$full_size_scenes"
       ;;
     *)
       echo "usage: scripts/test-sanitizers.sh [asan] [tsan]" >&2
