@@ -1,7 +1,7 @@
 // The engine's headless drawing target: scenes of posed actors drawn offscreen and read back.
-#include <map>
 
 #include "api/engine_access.h"
+#include "api/gpu_model_copies.h"
 #include "api/scene_view_setup.h"
 #include "core/log.h"
 #include "render/renderer.h"
@@ -18,33 +18,16 @@ glm::vec3 ToGlm(const Vec3& v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
 struct HeadlessView::Impl {
-  struct Upload {
-    std::shared_ptr<const Model::Impl> model;  // keeps the key alive
-    std::unique_ptr<GpuModel> gpu;
-  };
   int width = 0;
   int height = 0;
   int samplesPerSide = 1;  // the target draws a picture this many times as wide and high
   // Declared before what the renderer made, so they go away after it.
   std::unique_ptr<HeadlessTarget> target;
   std::unique_ptr<Renderer> renderer;
-  std::map<const Model::Impl*, Upload> uploads;
+  GpuModelCopies copies;
 
   ~Impl() {
     if (renderer) renderer->Discard();
-  }
-
-  // The model's GPU copy, uploaded on first use; null (logged) when it does not fit.
-  GpuModel* GpuCopy(const Model& model) {
-    const std::shared_ptr<const Model::Impl>& shared = EngineAccess::Shared(model);
-    auto found = uploads.find(shared.get());
-    if (found == uploads.end()) {
-      found = uploads
-                  .emplace(shared.get(),
-                           Upload{shared, renderer->Upload(*shared->asset, shared->layout)})
-                  .first;
-    }
-    return found->second.gpu.get();
   }
 
   ViewSetup ViewOf(const Camera& camera) const {
@@ -88,7 +71,7 @@ int HeadlessView::Width() const { return impl_->width; }
 int HeadlessView::Height() const { return impl_->height; }
 
 Status HeadlessView::Prepare(const Model& model) {
-  if (impl_->GpuCopy(model) != nullptr) return {};
+  if (impl_->copies.CopyOf(model, *impl_->renderer) != nullptr) return {};
   return Status::Failure(EngineAccess::Of(model).asset->file.string() +
                          ": the model does not fit the renderer (see the log above)");
 }
@@ -120,8 +103,8 @@ Result<PixelImage> HeadlessView::Draw(const Scene& scene) {
     }
     glm::mat4 world(1.0f);
     world[3] = glm::vec4(actor.position, 1.0f);
-    impl_->renderer->Submit(*impl_->GpuCopy(actor.model), actor.animator->CurrentPose(), world,
-                            view);
+    impl_->renderer->Submit(*impl_->copies.CopyOf(actor.model, *impl_->renderer),
+                            actor.animator->CurrentPose(), world, view);
   }
   impl_->renderer->Flush();
   impl_->renderer->SetSelfShadow({});  // the next scene's models key it anew

@@ -1,8 +1,8 @@
 // Engine scenes drawn into a program window's scene target.
 #include <cmath>
-#include <map>
 
 #include "api/engine_access.h"
+#include "api/gpu_model_copies.h"
 #include "api/scene_view_setup.h"
 #include "gamelib/window_view.h"
 #include "render/renderer.h"
@@ -11,29 +11,13 @@
 namespace gamelib::engine {
 
 struct WindowView::Impl {
-  struct Upload {
-    std::shared_ptr<const Model::Impl> model;  // keeps the key alive
-    std::unique_ptr<GpuModel> gpu;
-  };
   AppWindow* window = nullptr;
   std::unique_ptr<Renderer> renderer;
-  std::map<const Model::Impl*, Upload> uploads;
+  GpuModelCopies copies;
 
   ~Impl() {
-    uploads.clear();
+    copies.Clear();
     if (renderer) renderer->Discard();
-  }
-
-  GpuModel* GpuCopy(const Model& model) {
-    const std::shared_ptr<const Model::Impl>& shared = EngineAccess::Shared(model);
-    auto found = uploads.find(shared.get());
-    if (found == uploads.end()) {
-      found = uploads
-                  .emplace(shared.get(),
-                           Upload{shared, renderer->Upload(*shared->asset, shared->layout)})
-                  .first;
-    }
-    return found->second.gpu.get();
   }
 };
 
@@ -51,7 +35,7 @@ Result<WindowView> WindowView::Create(Window& window) {
 }
 
 Status WindowView::Prepare(const Model& model) {
-  if (impl_->GpuCopy(model) != nullptr) return {};
+  if (impl_->copies.CopyOf(model, *impl_->renderer) != nullptr) return {};
   return Status::Failure(EngineAccess::Of(model).asset->file.string() +
                          ": the model does not fit the renderer (see the log above)");
 }
@@ -90,8 +74,8 @@ Status WindowView::Draw(const Scene& scene) {
     }
     glm::mat4 world(1.0f);
     world[3] = glm::vec4(actor.position, 1.0f);
-    impl_->renderer->Submit(*impl_->GpuCopy(actor.model), actor.animator->CurrentPose(), world,
-                            view);
+    impl_->renderer->Submit(*impl_->copies.CopyOf(actor.model, *impl_->renderer),
+                            actor.animator->CurrentPose(), world, view);
   }
   impl_->renderer->Flush();
   impl_->renderer->SetSelfShadow({});
