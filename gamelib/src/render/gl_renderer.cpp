@@ -56,6 +56,10 @@ class GlRenderer final : public Renderer {
 
  private:
   void DrawModels(size_t first, size_t end, const ShadowMapView& shadow);
+  // With self shadow, the shadow map alone throws shadows on the floor.
+  bool DrawsGroundShadows(const ShadowMapView& shadow) const {
+    return settings_.groundShadow && !shadow.on;
+  }
   // Clears the stencil of the bound framebuffer.
   void ClearStencil();
   // Draws the first `count` models into the still picture unless it holds them so already,
@@ -153,7 +157,7 @@ void GlRenderer::Flush() {
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   ClearStencil();
   if (pictured) {
-    stillPicture_->Draw(viewport[0], viewport[1], patch, state_);
+    stillPicture_->Draw(viewport[0], viewport[1], patch, DrawsGroundShadows(shadow), state_);
     HandOver();
   }
   DrawModels(pictured ? still : 0, scene_.size(), shadow);
@@ -165,13 +169,16 @@ void GlRenderer::Flush() {
 }
 
 void GlRenderer::DrawModels(size_t first, size_t end, const ShadowMapView& shadow) {
+  const bool groundShadows = DrawsGroundShadows(shadow);
   for (size_t i = first; i < end; ++i) {
     const SceneModel& item = scene_[i];
     programs_.BindInput(*item.model);
-    shaded_.Draw(item, programs_, shadow, light_, ModelTag(i), state_);
+    // Tags serve the ground shadows alone. Without them the shaded pass writes no stencil, which
+    // lets a GL test depth before shading even where a material discards.
+    const StencilState stencil = groundShadows ? StampTag(ModelTag(i)) : StencilState{};
+    shaded_.Draw(item, programs_, shadow, light_, stencil, state_);
     HandOver();
-    // With self shadow, the shadow map alone throws shadows on the floor.
-    if (settings_.groundShadow && !shadow.on) {
+    if (groundShadows) {
       DrawGroundShadow(item, ModelTag(i), programs_, light_, state_);
       HandOver();
     }

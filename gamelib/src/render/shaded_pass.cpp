@@ -4,7 +4,6 @@
 
 #include "render/light.h"
 #include "render/material_block.h"
-#include "render/stencil_tags.h"
 
 namespace gamelib {
 
@@ -50,8 +49,8 @@ void ShadedPass::Init(bool crispTextures) {
 }
 
 void ShadedPass::Draw(const SceneModel& item, const ModelPrograms& programs,
-                      const ShadowMapView& shadow, const DirectionalLight& light, GLint tag,
-                      GlStateOwner& state) const {
+                      const ShadowMapView& shadow, const DirectionalLight& light,
+                      const StencilState& stencil, GlStateOwner& state) const {
   const GlModel& model = *item.model;
   const PassProgram& pass = programs.For(model).shaded;
   UseModelProgram(pass, model, item.view.view * item.world, item.view, state.HasClipControl());
@@ -79,7 +78,7 @@ void ShadedPass::Draw(const SceneModel& item, const ModelPrograms& programs,
   glBindSampler(kToonUnit, clamp_.get());
   GLuint bound[3] = {0, 0, 0};
   GlState wanted = ShadedState();
-  wanted.stencil = StampTag(tag);
+  wanted.stencil = stencil;
   state.Apply(wanted);
   const std::vector<MaterialDraw>& draws = model.Draws();
   for (size_t i = 0; i < draws.size(); ++i) {

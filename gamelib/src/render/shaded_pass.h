@@ -24,9 +24,11 @@ struct ShadowMapView {
 class ShadedPass {
  public:
   void Init(bool crispTextures);
-  // Reads the shadow map when `shadow.on`. Stamps `tag` in the stencil (render/stencil_tags.h).
+  // Reads the shadow map when `shadow.on`. Draws with `stencil`: a model's tag where ground
+  // shadows follow (render/stencil_tags.h), else none.
   void Draw(const SceneModel& item, const ModelPrograms& programs, const ShadowMapView& shadow,
-            const DirectionalLight& light, GLint tag, GlStateOwner& state) const;
+            const DirectionalLight& light, const StencilState& stencil,
+            GlStateOwner& state) const;
 
  private:
   bool crispTextures_ = true;

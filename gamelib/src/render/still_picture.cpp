@@ -46,14 +46,13 @@ void ClearAll(GlStateOwner& state) {
   glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
 }
 
-GlState PictureDrawState() {
+GlState PictureDrawState(bool stampTag) {
   GlState state = FrameBaseState();
   state.depthTest = true;
   state.depthFunc = GL_LEQUAL;
   state.blend = true;
   state.blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-  // The still models' pixels take the first model's tag, for the ground shadows drawn next.
-  state.stencil = StampTag(ModelTag(0));
+  if (stampTag) state.stencil = StampTag(ModelTag(0));
   return state;
 }
 
@@ -130,9 +129,9 @@ void StillPicture::BeginPatch(const PixelRect& rect, GlStateOwner& state) {
 
 void StillPicture::EndPatch() const { glDisable(GL_SCISSOR_TEST); }
 
-void StillPicture::Draw(int originX, int originY, const PixelRect& patch,
+void StillPicture::Draw(int originX, int originY, const PixelRect& patch, bool stampTag,
                         GlStateOwner& state) const {
-  state.Apply(PictureDrawState());
+  state.Apply(PictureDrawState(stampTag));
   glUseProgram(program_.get());
   glUniform2i(origin_, originX, originY);
   glUniform4i(patch_, patch.min.x, patch.min.y, patch.max.x, patch.max.y);

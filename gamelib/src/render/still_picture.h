@@ -34,8 +34,10 @@ class StillPicture {
   void EndPatch() const;
 
   // Draws the picture into the bound framebuffer at the viewport's origin, with depth, blending
-  // premultiplied colour; inside `patch`, the patch's pixels.
-  void Draw(int originX, int originY, const PixelRect& patch, GlStateOwner& state) const;
+  // premultiplied colour; inside `patch`, the patch's pixels. With `stampTag`, the still models'
+  // pixels take the first model's tag (render/stencil_tags.h), for the ground shadows drawn next.
+  void Draw(int originX, int originY, const PixelRect& patch, bool stampTag,
+            GlStateOwner& state) const;
 
  private:
   struct Images {
