@@ -18,6 +18,9 @@ if [ "${1:-}" = windows ]; then
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     nasm meson dpkg-dev wine wine64 zip openbox
   )
+  # npm fetches the Windows ffmpeg.exe of render-scene.exe's video test (scripts/windows/
+  # fetch-ffmpeg.sh); a machine with Node.js's own npm keeps that one.
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds for Windows (scripts/build-windows.sh) and runs the tests under Wine: every unit
 # test program on a private X server, then render-scene.exe's PNG frames against the Linux
-# build's (scripts/windows/render-scene-frames.sh), player.exe's start and close (scripts/windows/
+# build's (scripts/windows/render-scene-frames.sh), its MP4 through a real Windows ffmpeg.exe
+# (scripts/windows/render-scene-video.sh; the ffmpeg.exe, a test dependency only, comes from npm
+# into the Windows dependency cache), player.exe's start and close (scripts/windows/
 # player-smoke.sh) and the viewer's end-to-end tests that apply under Wine,
 # pointed at the built viewer.exe (they need the Linux build's test_viewer_e2e, which
 # scripts/test.sh makes). Real models come from $GAMELIB_MODELS as for the Linux tests.
@@ -35,6 +37,14 @@ bash scripts/windows/ctest-under-wine.sh build-windows
 echo "render-scene.exe's PNG frames against the Linux build's:"
 bash scripts/windows/render-scene-frames.sh "$root/build-windows/dist/render-scene.exe" \
   build/tools/render-scene build/tools/demo-scene
+/usr/lib/wine/wineserver -k || true
+/usr/lib/wine/wineserver -w || true
+
+echo "render-scene.exe's MP4, through a Windows ffmpeg.exe, against the Linux build's:"
+cache="${GAMELIB_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/gamelib-windows}"
+ffmpeg_folder="$(bash scripts/windows/fetch-ffmpeg.sh "$cache")"
+bash scripts/windows/render-scene-video.sh "$root/build-windows/dist/render-scene.exe" \
+  "$ffmpeg_folder" build/tools/render-scene build/tools/demo-scene
 /usr/lib/wine/wineserver -k || true
 /usr/lib/wine/wineserver -w || true
 

@@ -82,29 +82,18 @@ std::vector<std::string> VideoEncoderArguments(OutputKind kind, FrameRate fps, b
   return args;
 }
 
-std::vector<std::string> ContainerArguments(OutputKind kind, FrameRate fps) {
+std::vector<std::string> ContainerArguments(OutputKind kind, FrameRate fps, bool movieTimescale) {
   // MP4 and MOV count time in ticks of one frame's length (numerator ticks a second), the whole
   // file's length too: pieces joined one after the other then start exactly on their frames.
   const std::string ticks = std::to_string(fps.numerator);
+  std::vector<std::string> timescales = {"-video_track_timescale", ticks};
+  if (movieTimescale) timescales.insert(timescales.end(), {"-movie_timescale", ticks});
   switch (kind) {
     case OutputKind::Mp4:
-      return {"-video_track_timescale",
-              ticks,
-              "-movie_timescale",
-              ticks,
-              "-movflags",
-              "+faststart",
-              "-f",
-              "mp4"};
     case OutputKind::Mov:
-      return {"-video_track_timescale",
-              ticks,
-              "-movie_timescale",
-              ticks,
-              "-movflags",
-              "+faststart",
-              "-f",
-              "mov"};
+      timescales.insert(timescales.end(),
+                        {"-movflags", "+faststart", "-f", kind == OutputKind::Mp4 ? "mp4" : "mov"});
+      return timescales;
     case OutputKind::Webm:
       return {"-f", "webm"};
     case OutputKind::Mkv:

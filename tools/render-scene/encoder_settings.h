@@ -25,7 +25,9 @@ size_t KeyframeInterval(OutputKind kind, FrameRate fps);
 // `alpha`, the transparency is kept (ProRes 4444, VP9).
 std::vector<std::string> VideoEncoderArguments(OutputKind kind, FrameRate fps, bool alpha);
 
-// The container: "-f FORMAT" and its options (MP4 and MOV with the index up front).
-std::vector<std::string> ContainerArguments(OutputKind kind, FrameRate fps);
+// The container: "-f FORMAT" and its options (MP4 and MOV with the index up front). With
+// `movieTimescale` (see FfmpegHasMovieTimescale), MP4 and MOV count their whole length in frames
+// too; without it in milliseconds, as an ffmpeg older than 4.3 can only.
+std::vector<std::string> ContainerArguments(OutputKind kind, FrameRate fps, bool movieTimescale);
 
 }  // namespace render_scene

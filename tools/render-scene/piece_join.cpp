@@ -6,6 +6,7 @@
 
 #include "child_process.h"
 #include "encoder_settings.h"
+#include "ffmpeg_features.h"
 #include "frame_output.h"
 #include "gamelib/engine.h"
 #include "host_system.h"
@@ -98,7 +99,8 @@ JoinFailure JoinPieces(const RenderOptions& options, std::string& error) {
     const std::vector<std::string> sound = SoundOutputArguments(options.outputKind);
     args.insert(args.end(), sound.begin(), sound.end());
   }
-  const std::vector<std::string> container = ContainerArguments(options.outputKind, *rate);
+  const std::vector<std::string> container =
+      ContainerArguments(options.outputKind, *rate, FfmpegHasMovieTimescale());
   args.insert(args.end(), container.begin(), container.end());
   args.push_back(PassedFileName(part));
 

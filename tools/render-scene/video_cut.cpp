@@ -4,6 +4,7 @@
 
 #include "child_process.h"
 #include "encoder_settings.h"
+#include "ffmpeg_features.h"
 #include "gamelib/engine.h"
 #include "sound_track.h"
 
@@ -29,7 +30,8 @@ bool CutAtFrames(const std::filesystem::path& video, const std::filesystem::path
   const std::vector<std::string> sound = SoundOutputArguments(options.outputKind);
   args.insert(args.end(), sound.begin(), sound.end());
   args.insert(args.end(), {"-t", seconds});
-  const std::vector<std::string> container = ContainerArguments(options.outputKind, options.fps);
+  const std::vector<std::string> container =
+      ContainerArguments(options.outputKind, options.fps, FfmpegHasMovieTimescale());
   args.insert(args.end(), container.begin(), container.end());
   args.push_back(PassedFileName(cut));
   ChildProcess ffmpeg;

@@ -5,6 +5,7 @@
 
 #include "child_process.h"
 #include "encoder_settings.h"
+#include "ffmpeg_features.h"
 #include "frame_queue.h"
 #include "gamelib/engine.h"
 #include "output_sizing.h"
@@ -103,7 +104,8 @@ std::vector<std::string> FfmpegArguments(const RenderOptions& options, const Fra
     const std::vector<std::string> sound = SoundOutputArguments(options.outputKind);
     args.insert(args.end(), sound.begin(), sound.end());
   }
-  const std::vector<std::string> container = ContainerArguments(options.outputKind, options.fps);
+  const std::vector<std::string> container =
+      ContainerArguments(options.outputKind, options.fps, FfmpegHasMovieTimescale());
   args.insert(args.end(), container.begin(), container.end());
   args.push_back(output);
   return args;

@@ -1,6 +1,7 @@
 // A stand-in for ffmpeg.exe in render-scene's Windows tests: it writes, into the file its last
 // argument names (after "file:"), each of its arguments on a line, how many bytes its standard
-// input held, and whether that file's name could be moved away meanwhile. Exits with 0.
+// input held, and whether that file's name could be moved away meanwhile. Exits with 0. Asked
+// for help (-h, as render-scene asks what its muxers take), it answers with an empty list.
 #include <windows.h>
 
 #include <cstdio>
@@ -21,6 +22,9 @@ std::string Utf8(const std::wstring& wide) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::wstring(argv[i]) == L"-h") return 0;
+  }
   std::string record;
   for (int i = 1; i < argc; ++i) record += Utf8(argv[i]) + "\n";
   unsigned long long bytes = 0;
