@@ -63,6 +63,7 @@ void DrawScene(Scene& scene) {
   scene.renderer->Submit(*scene.stage.gpu, scene.stage.pose, glm::mat4(1.0f), scene.view);
   scene.renderer->Submit(*scene.character.gpu, scene.character.pose, glm::mat4(1.0f), scene.view);
   scene.renderer->Flush();
+  scene.target->SetDepthChanges(scene.renderer->TakeDepthChanges());
 }
 
 // A whole frame, kept out of line so that an instruction counter can count it alone:

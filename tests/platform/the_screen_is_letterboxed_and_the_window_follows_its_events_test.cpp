@@ -11,7 +11,7 @@ namespace {
 TEST(LetterboxRect, KeepsTheScreensShapeCentredInTheWindow) {
   const struct {
     int width, height;
-    PixelRect expected;
+    WindowArea expected;
   } cases[] = {
       {640, 480, {0, 0, 640, 480}},        // a window of the screen's size: 1:1
       {1920, 1080, {240, 0, 1440, 1080}},  // wide display: bars left and right
@@ -19,7 +19,7 @@ TEST(LetterboxRect, KeepsTheScreensShapeCentredInTheWindow) {
       {1024, 768, {0, 0, 1024, 768}},     {0, 480, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
-    const PixelRect r = LetterboxRect(640, 480, c.width, c.height);
+    const WindowArea r = LetterboxRect(640, 480, c.width, c.height);
     EXPECT_EQ(r.x, c.expected.x) << c.width << "x" << c.height;
     EXPECT_EQ(r.y, c.expected.y) << c.width << "x" << c.height;
     EXPECT_EQ(r.width, c.expected.width) << c.width << "x" << c.height;

@@ -1,7 +1,9 @@
 // A stage held as a still picture gives exactly the pixels of drawing it directly, frame for
 // frame, while a ball moves over it throwing its shadow through a two-tone toon ramp (whose step
 // a blend of lit and shadowed colours would miss), around an outlined post and under a
-// translucent pane; also in the frames after the stage moves and after the camera moves.
+// translucent pane; also in the frames after the stage moves and after the camera moves. With
+// edge smoothing, told where each held frame's depth changed, the smoothing finds edges there
+// alone and still gives the pixels of smoothing the direct draws whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,12 +28,14 @@ struct Frame {
 struct HeldCase {
   const char* name;
   bool selfShadow;
+  bool smoothEdges;
 };
 
-RenderSettings Settings(bool selfShadow, bool stillPicture) {
+RenderSettings Settings(const HeldCase& c, bool stillPicture) {
   RenderSettings settings = PlainSettings();
-  settings.selfShadow = selfShadow;
+  settings.selfShadow = c.selfShadow;
   settings.groundShadow = true;
+  settings.antiAliasing = c.smoothEdges;
   settings.stillPicture = stillPicture;
   return settings;
 }
@@ -53,7 +57,7 @@ std::pair<int, int> Differences(const PixelImage& a, const PixelImage& b) {
 class HeldPicture : public RenderTest, public ::testing::WithParamInterface<HeldCase> {
  protected:
   void SetUp() override {
-    UseTarget(kSize, kSize, ColorFormat::Rgba8, Settings(GetParam().selfShadow, false));
+    UseTarget(kSize, kSize, ColorFormat::Rgba8, Settings(GetParam(), false));
   }
 };
 
@@ -94,9 +98,9 @@ TEST_P(HeldPicture, GivesThePixelsOfADirectDrawEveryFrame) {
                                      {{-2.0f, 0, 2.0f}, {0.5f, 0, 0}, raised},
                                      {{-3.0f, 0, 2.5f}, {0.5f, 0, 0}, raised}};
 
+  int framesSmoothedInPart = 0;
   const auto draw = [&](bool stillPicture) {
-    std::unique_ptr<Renderer> renderer =
-        Renderer::Create(Settings(GetParam().selfShadow, stillPicture));
+    std::unique_ptr<Renderer> renderer = Renderer::Create(Settings(GetParam(), stillPicture));
     EXPECT_NE(renderer, nullptr);
     const MorphLayout stageLayout = BuildMorphLayout(*stageAsset.model);
     const MorphLayout ballLayout = BuildMorphLayout(*ballAsset.model);
@@ -112,12 +116,22 @@ TEST_P(HeldPicture, GivesThePixelsOfADirectDrawEveryFrame) {
                        view);
       renderer->Submit(*ballGpu, ballPose, glm::translate(glm::mat4(1.0f), frame.ballPlace), view);
       renderer->Flush();
+      // The direct draws' frames are smoothed whole.
+      if (stillPicture) {
+        const FrameDepthChanges changes = renderer->TakeDepthChanges();
+        target_->SetDepthChanges(changes);
+        if (changes.since != 0) ++framesSmoothedInPart;
+      }
       pictures.push_back(target_->ReadPixels());
     }
     return pictures;
   };
   const std::vector<PixelImage> held = draw(true);
   const std::vector<PixelImage> direct = draw(false);
+  // Frames 2-4 and 8: the stage is held from the second frame it stands still in, and the first
+  // frame drawn from a held picture has no frame from the same picture before it. Under self
+  // shadow the picture is drawn again, too, whenever the shadow map's fit follows the ball.
+  EXPECT_EQ(framesSmoothedInPart, GetParam().selfShadow ? 1 : 4);
   for (size_t i = 0; i < frames.size(); ++i) {
     const auto [pixels, largest] = Differences(held[i], direct[i]);
     EXPECT_EQ(pixels, 0) << "frame " << i << ": pixels differ by up to " << largest;
@@ -130,8 +144,10 @@ TEST_P(HeldPicture, GivesThePixelsOfADirectDrawEveryFrame) {
 void PrintTo(const HeldCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(ShadowModes, HeldPicture,
-                         ::testing::Values(HeldCase{"SelfShadow", true},
-                                           HeldCase{"GroundShadow", false}),
+                         ::testing::Values(HeldCase{"SelfShadow", true, false},
+                                           HeldCase{"GroundShadow", false, false},
+                                           HeldCase{"SelfShadowSmoothed", true, true},
+                                           HeldCase{"GroundShadowSmoothed", false, true}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -78,6 +78,7 @@ Status WindowView::Draw(const Scene& scene) {
                             actor.animator->CurrentPose(), world, view);
   }
   impl_->renderer->Flush();
+  impl_->window->SetSceneDepthChanges(impl_->renderer->TakeDepthChanges());
   impl_->renderer->SetSelfShadow({});
   return {};
 }

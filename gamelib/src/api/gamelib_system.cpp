@@ -1,5 +1,6 @@
 // The library's lifetime, window mode, drawing target, frame calls and input.
 #include <string>
+#include <utility>
 
 #include "api/library_state.h"
 #include "core/log.h"
@@ -22,10 +23,12 @@ int InitGameLib() {
   OpenLogFile("Log.txt");
   LogLine("GameLib starting");
   if (!library.lock) LogLine("running without the one-copy check: " + why);
+  auto frames = std::make_unique<WindowTarget>(library.renderSettings);
+  library.frames = frames.get();
   library.session =
-      PlatformSession::Open(kWindowCaption, kScreenWidth, kScreenHeight,
-                            std::make_unique<WindowTarget>(library.renderSettings), why);
+      PlatformSession::Open(kWindowCaption, kScreenWidth, kScreenHeight, std::move(frames), why);
   if (!library.session) {
+    library.frames = nullptr;
     LogLine("GameLib not started: " + why);
     CloseLogFile();
     library.lock.reset();
@@ -46,6 +49,7 @@ int EndGameLib() {
   library.bakes.reset();  // stops the bakes still running before their models go
   library.models.Clear();
   library.session.reset();
+  library.frames = nullptr;
   library.missingRendererLogged = false;
   LogLine("GameLib ended");
   CloseLogFile();
@@ -92,6 +96,7 @@ int PresentFrame() {
   LibraryState& library = Library();
   if (!library.session) return -1;
   FlushScene(library);
+  if (library.renderer) library.frames->SetDepthChanges(library.renderer->TakeDepthChanges());
   library.session->Present();
   library.bakes->HoldWorkAhead(false);
   return library.session->GraphicsRunning() ? 0 : -1;

@@ -11,6 +11,7 @@
 #include "platform/single_instance_lock.h"
 #include "render/render_settings.h"
 #include "render/renderer.h"
+#include "targets/window_target.h"
 
 namespace gamelib {
 
@@ -23,6 +24,7 @@ struct LibraryState {
   RenderSettings renderSettings;
   std::unique_ptr<SingleInstanceLock> lock;
   std::unique_ptr<PlatformSession> session;  // null before start, after the end, or refused
+  WindowTarget* frames = nullptr;            // the session's frames, while it lives
   std::unique_ptr<Renderer> renderer;        // null while graphics is stopped or unsupported
   std::unique_ptr<BakeScheduler> bakes;      // the models' physics bakes while the library runs
   ModelTable models;

@@ -71,7 +71,7 @@ const char* const kEdgeRunsFragment = R"(
 uniform sampler2D uEdges;
 layout(location = 0) out vec4 outShares;
 layout(location = 1) out vec4 outRuns;
-const int kReach = 16;
+const int kReach = 16;  // kRunReach below follows it
 ivec2 gLast;
 // The edges of pixel q (as found), none past the picture's sides.
 vec4 EdgesAt(ivec2 q) {
@@ -182,6 +182,11 @@ void main() {
 }
 )";
 
+// How far from a pixel the depths that decide its edges and stencil stamp lie, and the edges that
+// decide its lines (the runs' kReach, with their ends' corners), in pixels along either axis.
+constexpr int kEdgeReach = 2;
+constexpr int kRunReach = 16 + 2;
+
 enum SmoothingUnit : GLint {
   kDepthUnit = 0,
   kPictureUnit = 1,
@@ -218,6 +223,10 @@ void DrawFullScreen(GLuint program, GLuint vertexArray) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glUseProgram(0);
+}
+
+void Scissor(const PixelRect& rect) {
+  glScissor(rect.min.x, rect.min.y, rect.max.x - rect.min.x, rect.max.y - rect.min.y);
 }
 
 // Copies the colour of the whole read framebuffer into the draw framebuffer, both of that size.
@@ -279,27 +288,47 @@ std::unique_ptr<EdgeSmoothing> EdgeSmoothing::Create(int width, int height) {
   return smoothing;
 }
 
-void EdgeSmoothing::Apply(unsigned picture, unsigned depth, unsigned framebuffer) const {
+void EdgeSmoothing::Apply(unsigned picture, unsigned depth, unsigned framebuffer,
+                          const FrameDepthChanges& changes) {
   glViewport(0, 0, width_, height_);
+  const glm::ivec2 size(width_, height_);
+  // Where the edges, and then their lines, are found again.
+  PixelRect edgeArea{{0, 0}, size};
+  PixelRect runArea = edgeArea;
+  if (changes.frame != 0 && changes.frame == lastFrame_) {
+    edgeArea = runArea = {};  // the same frame again
+  } else if (changes.KnownSince(lastFrame_)) {
+    edgeArea = Grown(changes.region, kEdgeReach, size);
+    runArea = Grown(changes.region, kEdgeReach + kRunReach, size);
+  }
+  lastFrame_ = changes.frame;
   const GLfloat zeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  // Edges: every pixel; those the later passes change stamped 1 in the stencil.
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, edgesFramebuffer_.get());
-  glClearBufferfv(GL_COLOR, 0, zeros);
-  glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
   glEnable(GL_STENCIL_TEST);
-  glStencilFunc(GL_ALWAYS, 1, 0xff);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-  BindImage(kDepthUnit, depth);
-  DrawFullScreen(findEdges_.get(), vertexArray_.get());
+  glEnable(GL_SCISSOR_TEST);
+  // Edges; the pixels the later passes change stamped 1 in the stencil.
+  if (!edgeArea.Empty()) {
+    Scissor(edgeArea);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, edgesFramebuffer_.get());
+    glClearBufferfv(GL_COLOR, 0, zeros);
+    glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
+    glStencilFunc(GL_ALWAYS, 1, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    BindImage(kDepthUnit, depth);
+    DrawFullScreen(findEdges_.get(), vertexArray_.get());
+  }
 
   // Runs and blending: the stamped pixels alone, into images holding what the others need.
   glStencilFunc(GL_EQUAL, 1, 0xff);
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, runsFramebuffer_.get());
-  glClearBufferfv(GL_COLOR, 0, zeros);
-  glClearBufferfv(GL_COLOR, 1, zeros);
-  BindImage(kEdgesUnit, edges_.get());
-  DrawFullScreen(followRuns_.get(), vertexArray_.get());
+  if (!runArea.Empty()) {
+    Scissor(runArea);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, runsFramebuffer_.get());
+    glClearBufferfv(GL_COLOR, 0, zeros);
+    glClearBufferfv(GL_COLOR, 1, zeros);
+    BindImage(kEdgesUnit, edges_.get());
+    DrawFullScreen(followRuns_.get(), vertexArray_.get());
+  }
+  glDisable(GL_SCISSOR_TEST);
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer_.get());
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture, 0);

@@ -7,12 +7,17 @@
 // or the shading draws within a surface is left exactly as drawn, since the depth of a surface
 // continues smoothly. It draws in the default GL state (render/gl_state.h), the one between frames.
 //
+// The edges and their lines follow from the depth alone, and are kept from frame to frame: told
+// where the depth changed since the frame it last smoothed (render/depth_changes.h), it finds them
+// again only around there, with the same result.
+//
 //   auto smoothing = EdgeSmoothing::Create(width, height);
-//   smoothing->Apply(colourTexture, depthTexture, framebuffer);   // after the frame is drawn
+//   smoothing->Apply(colourTexture, depthTexture, framebuffer, changes);   // each frame
 #pragma once
 
 #include <memory>
 
+#include "render/depth_changes.h"
 #include "render/gl_name.h"
 
 namespace gamelib {
@@ -27,8 +32,10 @@ class EdgeSmoothing {
 
   // Draws the smoothed `picture` (a 2D colour texture) over the whole of `framebuffer`, finding
   // the edges in `depth` (the picture's depth, a depth or depth-stencil texture); all of the
-  // size given at creation. Leaves `framebuffer` bound for drawing.
-  void Apply(unsigned picture, unsigned depth, unsigned framebuffer) const;
+  // size given at creation. `changes` tell where the depth differs from the last frame smoothed
+  // (a default value: anywhere). Leaves `framebuffer` bound for drawing.
+  void Apply(unsigned picture, unsigned depth, unsigned framebuffer,
+             const FrameDepthChanges& changes);
 
  private:
   EdgeSmoothing() = default;
@@ -48,6 +55,7 @@ class EdgeSmoothing {
   GlFramebuffer pictureFramebuffer_;  // reads the picture given
   int width_ = 0;
   int height_ = 0;
+  uint64_t lastFrame_ = 0;  // whose depth the edges and lines held were found in; 0: none
 };
 
 }  // namespace gamelib

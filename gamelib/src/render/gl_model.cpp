@@ -195,7 +195,10 @@ void GlModel::MakeSkinnedCopy(std::vector<GpuVertex> vertices) {
   // The outline's scale packed on its own: read from the whole vertex, it would drag all of it
   // through the cache for four bytes.
   std::vector<float> edgeScales(std::max<size_t>(restVertices_.size(), 1), 1.0f);
-  for (size_t i = 0; i < restVertices_.size(); ++i) edgeScales[i] = restVertices_[i].edgeScale;
+  for (size_t i = 0; i < restVertices_.size(); ++i) {
+    edgeScales[i] = restVertices_[i].edgeScale;
+    maxEdgeScale_ = std::max(maxEdgeScale_, edgeScales[i]);
+  }
   edgeScaleBuffer_ = GlBuffer::Make();
   glBindBuffer(GL_ARRAY_BUFFER, edgeScaleBuffer_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(edgeScales.size() * sizeof(float)),

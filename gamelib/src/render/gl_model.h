@@ -60,6 +60,8 @@ class GlModel final : public GpuModel {
   // The vertices as the last pose placed them, model space; known with shared skinning only.
   bool KnowsPosedVertices() const { return skinnedBuffer_ && !skinned_.empty(); }
   std::span<const SkinnedGpuVertex> PosedVertices() const { return skinned_; }
+  // The largest of the vertices' outline scales (with shared skinning; 0 for none).
+  float MaxEdgeScale() const { return maxEdgeScale_; }
   // Some vertex is SDEF or QDEF, so the shaders must blend rotations.
   bool UsesRotationBlends() const { return usesRotationBlends_; }
   // Buffer textures for the vertex shader: bones, position, UV and additional-UV deltas;
@@ -102,6 +104,7 @@ class GlModel final : public GpuModel {
   uint64_t serial_ = 0;
   glm::vec3 restMin_{0.0f};
   glm::vec3 restMax_{0.0f};
+  float maxEdgeScale_ = 0.0f;
   std::array<GlBuffer, 4> deltaBuffers_;  // backs bufferTextures_
   std::array<GlTexture, 4> bufferTextures_;
   GlBuffer materialBuffer_;

@@ -21,6 +21,7 @@
 #include "render/outline_pass.h"
 #include "render/renderer.h"
 #include "render/scene_model.h"
+#include "render/screen_extent.h"
 #include "render/shaded_pass.h"
 #include "render/shadow_change_region.h"
 #include "render/shadow_map_pass.h"
@@ -50,7 +51,9 @@ class GlRenderer final : public Renderer {
   void Discard() override {
     scene_.clear();
     held_.Forget();
+    changes_.Anywhere();
   }
+  FrameDepthChanges TakeDepthChanges() override { return changes_.EndFrame(); }
   void SetSelfShadow(const SelfShadowState& state) override { selfShadow_ = state; }
   void SetLight(const DirectionalLight& light) override { light_ = light; }
 
@@ -85,6 +88,8 @@ class GlRenderer final : public Renderer {
   std::vector<size_t> receivingEnds_;
   std::vector<SceneModel> scene_;
   uint64_t lastSerial_ = 0;
+  uint64_t stillPictureDrawings_ = 0;
+  DepthChanges changes_;
 };
 
 bool GlRenderer::Init() {
@@ -161,6 +166,17 @@ void GlRenderer::Flush() {
     HandOver();
   }
   DrawModels(pictured ? still : 0, scene_.size(), shadow);
+  if (pictured) {
+    PixelRect drawn;
+    for (size_t i = still; i < scene_.size(); ++i) {
+      drawn = Union(drawn, ScreenExtent(scene_[i], OutlineReachPixels(scene_[i]), frame.size));
+    }
+    const glm::ivec2 origin(viewport[0], viewport[1]);
+    if (!drawn.Empty()) drawn = {drawn.min + origin, drawn.max + origin};
+    changes_.DrawnOver(stillPictureDrawings_, drawn);
+  } else {
+    changes_.Anywhere();
+  }
   glBindVertexArray(0);
   glUseProgram(0);
   state_.RestoreDefault();
@@ -213,6 +229,7 @@ bool GlRenderer::DrawStillPicture(size_t count, const FrameKey& frame, const Sha
     if (!stillPicture_->Begin(frame.size.x, frame.size.y, state_)) return false;
     DrawModels(0, count, stillShadow);
     held_.StillPictureDrawn(count, frame, shading);
+    ++stillPictureDrawings_;
     receivingBoxes_.clear();
     receivingEnds_.clear();
     for (const SceneModel& item : still) {
@@ -227,10 +244,7 @@ bool GlRenderer::DrawStillPicture(size_t count, const FrameKey& frame, const Sha
     for (; box < receivingEnds_[i]; ++box) {
       const PixelRect region = ShadowChangeRegion(shadowMap_.MovingCasters(), receivingBoxes_[box],
                                                   *shadow.fit, shadow.size, camera, frame.size);
-      if (region.Empty()) continue;
-      patch = patch.Empty()
-                  ? region
-                  : PixelRect{glm::min(patch.min, region.min), glm::max(patch.max, region.max)};
+      patch = Union(patch, region);
     }
   }
   if (!patch.Empty()) {

@@ -17,4 +17,8 @@ inline constexpr float kEdgeReferenceHeight = 480.0f;
 // Draws after the model and its ground shadow.
 void DrawOutlines(const SceneModel& item, const ModelPrograms& programs, GlStateOwner& state);
 
+// How far from the model's projected vertices its outlines reach, in pixels (0: it draws none);
+// needs the largest outline scale of its vertices (GlModel::MaxEdgeScale).
+float OutlineReachPixels(const SceneModel& item);
+
 }  // namespace gamelib

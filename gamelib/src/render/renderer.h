@@ -25,6 +25,7 @@
 
 #include "anim/pose.h"
 #include "assets/model_asset.h"
+#include "render/depth_changes.h"
 #include "render/light.h"
 #include "render/render_settings.h"
 #include "render/self_shadow_state.h"
@@ -61,6 +62,10 @@ class Renderer {
   virtual void Flush() = 0;
   // Forgets the submitted models without drawing them (say, before one of them is destroyed).
   virtual void Discard() = 0;
+  // Ends a frame, after its last flush: where its depth may differ from the previous frame's
+  // (render/depth_changes.h), for a target cleared before each frame that nothing else draws
+  // depth into.
+  virtual FrameDepthChanges TakeDepthChanges() = 0;
   // A scene of one model: Submit, then Flush.
   void Draw(GpuModel& model, const Pose& pose, const glm::mat4& world, const ViewSetup& view) {
     Submit(model, pose, world, view);

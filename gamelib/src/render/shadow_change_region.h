@@ -11,16 +11,10 @@
 #include <vector>
 
 #include "render/gl_model.h"
+#include "render/pixel_rect.h"
 #include "render/shadow_fit.h"
 
 namespace gamelib {
-
-// Pixels [min, max) of a frame whose lower left is 0, 0.
-struct PixelRect {
-  glm::ivec2 min{0};
-  glm::ivec2 max{0};
-  bool Empty() const { return min.x >= max.x || min.y >= max.y; }
-};
 
 // Appends a world box around each triangle of `model`'s materials that receive self shadow (one
 // box around many would span a stage's walls and floor), as its last pose placed them

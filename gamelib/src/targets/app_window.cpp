@@ -163,6 +163,10 @@ class SdlAppWindow final : public AppWindow {
     glClear(GL_COLOR_BUFFER_BIT);
   }
 
+  void SetSceneDepthChanges(const FrameDepthChanges& changes) override {
+    target_.SetDepthChanges(changes);
+  }
+
   void Rect(float x, float y, float width, float height, OverlayRgba color) override {
     if (overlay_) overlay_->Rect(x, y, width, height, {color.r, color.g, color.b, color.a});
   }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gamelib/window.h"
+#include "render/depth_changes.h"
 
 namespace gamelib {
 
@@ -16,6 +17,9 @@ class AppWindow : public Window {
   virtual bool BindSceneTarget() = 0;
   // Fills the scene target's colour (not its depth) with an opaque colour, before a scene.
   virtual void FillScene(float red, float green, float blue) = 0;
+  // Where the scene drawn this frame has depth other than the last frame's (the renderer's
+  // Renderer::TakeDepthChanges), for the edge smoothing; until told, anywhere.
+  virtual void SetSceneDepthChanges(const FrameDepthChanges& changes) = 0;
 };
 
 }  // namespace gamelib

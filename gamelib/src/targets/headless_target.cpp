@@ -98,7 +98,7 @@ unsigned HeadlessTarget::Finished() const {
   GLint viewport[4] = {0, 0, drawnWidth_, drawnHeight_};
   glGetIntegerv(GL_VIEWPORT, viewport);
   smoothing_->Apply(framebuffers_.colourTexture.get(), framebuffers_.depthTexture.get(),
-                    framebuffers_.smoothed.get());
+                    framebuffers_.smoothed.get(), depthChanges_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawing));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   return framebuffers_.smoothed.get();
@@ -115,6 +115,7 @@ HeadlessTarget::~HeadlessTarget() {
 }
 
 void HeadlessTarget::Clear(const glm::vec4& color) {
+  depthChanges_ = {};
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_.drawn.get());
   glViewport(0, 0, drawnWidth_, drawnHeight_);
   glClearColor(color.r, color.g, color.b, color.a);

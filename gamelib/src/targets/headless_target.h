@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gamelib/pixel_image.h"
+#include "render/depth_changes.h"
 #include "targets/picture_framebuffers.h"
 
 namespace gamelib {
@@ -46,6 +47,9 @@ class HeadlessTarget {
   // Binds the framebuffer and its viewport (the picture's size times the samples a side) and
   // clears colour and depth (depth to 1, the far plane).
   void Clear(const glm::vec4& color);
+  // Where the frame drawn since Clear has depth other than the frame before (the renderer's
+  // Renderer::TakeDepthChanges), so that smoothing finds edges there alone; until told, anywhere.
+  void SetDepthChanges(const FrameDepthChanges& changes) { depthChanges_ = changes; }
   // Finishes the picture (smooths its edges, when asked) as a window's present would; the reads
   // below do it themselves.
   void Finish() const { Finished(); }
@@ -71,6 +75,7 @@ class HeadlessTarget {
   std::unique_ptr<OffscreenContext> context_;
   PictureFramebuffers framebuffers_;
   std::unique_ptr<EdgeSmoothing> smoothing_;  // null without edge smoothing
+  FrameDepthChanges depthChanges_;
 };
 
 }  // namespace gamelib

@@ -28,12 +28,12 @@ bool SoftwareRenderer() {
 
 }  // namespace
 
-PixelRect LetterboxRect(int sourceWidth, int sourceHeight, int destWidth, int destHeight) {
+WindowArea LetterboxRect(int sourceWidth, int sourceHeight, int destWidth, int destHeight) {
   if (sourceWidth <= 0 || sourceHeight <= 0 || destWidth <= 0 || destHeight <= 0) return {};
   // Compare in 64 bits: destWidth / sourceWidth < destHeight / sourceHeight.
   const int64_t widthLimited = static_cast<int64_t>(destWidth) * sourceHeight;
   const int64_t heightLimited = static_cast<int64_t>(destHeight) * sourceWidth;
-  PixelRect rect;
+  WindowArea rect;
   if (widthLimited <= heightLimited) {
     rect.width = destWidth;
     rect.height = static_cast<int>(widthLimited / sourceWidth);
@@ -115,6 +115,7 @@ void WindowTarget::Bind() const {
 }
 
 void WindowTarget::Clear() const {
+  depthChanges_ = {};
   Bind();
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClearDepth(1.0);
@@ -130,7 +131,7 @@ void WindowTarget::ClearWindow() const {
 
 void WindowTarget::ShowIn(int drawableWidth, int drawableHeight) const {
   if (Offscreen()) {
-    const PixelRect dest = LetterboxRect(width_, height_, drawableWidth, drawableHeight);
+    const WindowArea dest = LetterboxRect(width_, height_, drawableWidth, drawableHeight);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth, drawableHeight);
     if (dest.width != drawableWidth || dest.height != drawableHeight) {
@@ -141,11 +142,12 @@ void WindowTarget::ShowIn(int drawableWidth, int drawableHeight) const {
     GLuint source = framebuffers_.drawn.get();
     if (smoothing_ && !scaled && dest.x == 0 && dest.y == 0) {
       // A window of the target's size takes the smoothed picture itself, with nothing copied.
-      smoothing_->Apply(framebuffers_.colourTexture.get(), framebuffers_.depthTexture.get(), 0);
+      smoothing_->Apply(framebuffers_.colourTexture.get(), framebuffers_.depthTexture.get(), 0,
+                        depthChanges_);
       source = 0;
     } else if (smoothing_) {
       smoothing_->Apply(framebuffers_.colourTexture.get(), framebuffers_.depthTexture.get(),
-                        framebuffers_.smoothed.get());
+                        framebuffers_.smoothed.get(), depthChanges_);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
       glViewport(0, 0, drawableWidth, drawableHeight);
       source = framebuffers_.smoothed.get();

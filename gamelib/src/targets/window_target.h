@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/window_frames.h"
+#include "render/depth_changes.h"
 #include "render/edge_smoothing_pass.h"
 #include "render/gl_debug_output.h"
 #include "render/render_settings.h"
@@ -19,7 +20,7 @@
 
 namespace gamelib {
 
-struct PixelRect {
+struct WindowArea {
   int x = 0;
   int y = 0;
   int width = 0;
@@ -27,7 +28,7 @@ struct PixelRect {
 };
 
 // The largest rectangle of the source's aspect ratio centred in the destination.
-PixelRect LetterboxRect(int sourceWidth, int sourceHeight, int destWidth, int destHeight);
+WindowArea LetterboxRect(int sourceWidth, int sourceHeight, int destWidth, int destHeight);
 
 class WindowTarget final : public WindowFrames {
  public:
@@ -40,6 +41,9 @@ class WindowTarget final : public WindowFrames {
   void Clear() const override;
   void ClearWindow() const override;
   void ShowIn(int drawableWidth, int drawableHeight) const override;
+  // Where the frame drawn since Clear has depth other than the frame before (the renderer's
+  // Renderer::TakeDepthChanges), so that smoothing finds edges there alone; until told, anywhere.
+  void SetDepthChanges(const FrameDepthChanges& changes) { depthChanges_ = changes; }
   void Stop() override;
 
  private:
@@ -63,6 +67,8 @@ class WindowTarget final : public WindowFrames {
   // With edge smoothing: the colour is a texture, smoothed into the window where it has the
   // target's size, else into the framebuffers' smoothed copy first.
   std::unique_ptr<EdgeSmoothing> smoothing_;
+  // Told after the frame's flushes; forgotten at the next Clear.
+  mutable FrameDepthChanges depthChanges_;
   std::unique_ptr<GlDebugOutput> debugOutput_;  // debug builds
 };
 
