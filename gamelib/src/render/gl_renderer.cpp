@@ -53,7 +53,11 @@ class GlRenderer final : public Renderer {
     held_.Forget();
     changes_.Anywhere();
   }
-  FrameDepthChanges TakeDepthChanges() override { return changes_.EndFrame(); }
+  FrameDepthChanges TakeDepthChanges() override {
+    takesFrames_ = true;
+    flushedThisFrame_ = false;
+    return changes_.EndFrame();
+  }
   void SetSelfShadow(const SelfShadowState& state) override { selfShadow_ = state; }
   void SetLight(const DirectionalLight& light) override { light_ = light; }
 
@@ -90,6 +94,9 @@ class GlRenderer final : public Renderer {
   uint64_t lastSerial_ = 0;
   uint64_t stillPictureDrawings_ = 0;
   DepthChanges changes_;
+  // Frames are ended by TakeDepthChanges, and this one has had a flush.
+  bool takesFrames_ = false;
+  bool flushedThisFrame_ = false;
 };
 
 bool GlRenderer::Init() {
@@ -162,7 +169,9 @@ void GlRenderer::Flush() {
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   ClearStencil();
   if (pictured) {
-    stillPicture_->Draw(viewport[0], viewport[1], patch, DrawsGroundShadows(shadow), state_);
+    // The first flush of a frame whose caller takes its depth changes draws into a cleared target.
+    stillPicture_->Draw(viewport[0], viewport[1], patch, DrawsGroundShadows(shadow),
+                        takesFrames_ && !flushedThisFrame_, state_);
     HandOver();
   }
   DrawModels(pictured ? still : 0, scene_.size(), shadow);
@@ -182,6 +191,7 @@ void GlRenderer::Flush() {
   state_.RestoreDefault();
   if (stillPicture_) held_.RememberSeen(scene_, frame);
   scene_.clear();
+  flushedThisFrame_ = true;
 }
 
 void GlRenderer::DrawModels(size_t first, size_t end, const ShadowMapView& shadow) {

@@ -63,8 +63,9 @@ class Renderer {
   // Forgets the submitted models without drawing them (say, before one of them is destroyed).
   virtual void Discard() = 0;
   // Ends a frame, after its last flush: where its depth may differ from the previous frame's
-  // (render/depth_changes.h), for a target cleared before each frame that nothing else draws
-  // depth into.
+  // (render/depth_changes.h). A caller that takes them clears the target before each frame and
+  // draws no depth into it but through the renderer, whose first flush of a frame may then take
+  // the target as cleared.
   virtual FrameDepthChanges TakeDepthChanges() = 0;
   // A scene of one model: Submit, then Flush.
   void Draw(GpuModel& model, const Pose& pose, const glm::mat4& world, const ViewSetup& view) {

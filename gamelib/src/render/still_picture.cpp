@@ -16,7 +16,9 @@ namespace {
 enum PictureUnit : GLint { kColourUnit = 0, kDepthUnit, kPatchColourUnit, kPatchDepthUnit };
 
 // A pixel without coverage keeps what the target holds; one with it takes the still models'
-// colour and depth, from the patch inside its rectangle (min.xy, max.xy).
+// colour and depth, from the patch inside its rectangle (min.xy, max.xy). The patch's depth is the
+// whole picture's: the same models drawn the same way, shaded otherwise. Without
+// WRITES_DEPTH the depth is copied before.
 const char* const kStillPictureFragment = R"(
 uniform sampler2D uColour;
 uniform sampler2D uDepth;
@@ -31,9 +33,30 @@ void main() {
   vec4 colour = patched ? texelFetch(uPatchColour, p, 0) : texelFetch(uColour, p, 0);
   if (colour.a == 0.0) discard;
   outColor = colour;
+#ifdef WRITES_DEPTH
   gl_FragDepth = patched ? texelFetch(uPatchDepth, p, 0).r : texelFetch(uDepth, p, 0).r;
+#endif
 }
 )";
+
+// The bound draw framebuffer stores depth and stencil as the picture does (24 and 8 bits), so
+// that a blit may copy its depth.
+bool DepthStoredAsPicture() {
+  GLint drawing = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+  const GLenum depth = drawing == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+  const GLenum stencil = drawing == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+  GLint depthBits = 0, stencilBits = 0, depthType = 0, samples = 0;
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth,
+                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth,
+                                        GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &depthType);
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencil,
+                                        GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+  return depthBits == 24 && stencilBits == 8 && depthType == GL_UNSIGNED_NORMALIZED &&
+         samples == 0;
+}
 
 // Every image of the bound framebuffer cleared, within the scissor if on.
 void ClearAll(GlStateOwner& state) {
@@ -46,9 +69,10 @@ void ClearAll(GlStateOwner& state) {
   glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
 }
 
-GlState PictureDrawState(bool stampTag) {
+GlState PictureDrawState(bool stampTag, bool depthCopied) {
   GlState state = FrameBaseState();
-  state.depthTest = true;
+  state.depthTest = !depthCopied;
+  state.depthWrite = !depthCopied;
   state.depthFunc = GL_LEQUAL;
   state.blend = true;
   state.blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
@@ -58,20 +82,26 @@ GlState PictureDrawState(bool stampTag) {
 
 }  // namespace
 
-std::unique_ptr<StillPicture> StillPicture::Create() {
-  std::unique_ptr<StillPicture> picture(new StillPicture());
-  const GLuint p = BuildProgram("still picture", {kGlslVersion, kFullScreenVertex},
-                                {kGlslVersion, kStillPictureFragment});
-  if (!p) return nullptr;
-  picture->program_ = GlProgram(p);
+bool StillPicture::PictureProgram::Build(bool writesDepth) {
+  const GLuint p = BuildProgram(
+      "still picture", {kGlslVersion, kFullScreenVertex},
+      {kGlslVersion, writesDepth ? "#define WRITES_DEPTH\n" : "", kStillPictureFragment});
+  if (!p) return false;
+  program = GlProgram(p);
   glUseProgram(p);
   glUniform1i(glGetUniformLocation(p, "uColour"), kColourUnit);
   glUniform1i(glGetUniformLocation(p, "uDepth"), kDepthUnit);
   glUniform1i(glGetUniformLocation(p, "uPatchColour"), kPatchColourUnit);
   glUniform1i(glGetUniformLocation(p, "uPatchDepth"), kPatchDepthUnit);
   glUseProgram(0);
-  picture->origin_ = glGetUniformLocation(p, "uOrigin");
-  picture->patch_ = glGetUniformLocation(p, "uPatch");
+  origin = glGetUniformLocation(p, "uOrigin");
+  patch = glGetUniformLocation(p, "uPatch");
+  return true;
+}
+
+std::unique_ptr<StillPicture> StillPicture::Create() {
+  std::unique_ptr<StillPicture> picture(new StillPicture());
+  if (!picture->drawingDepth_.Build(true) || !picture->copyingDepth_.Build(false)) return nullptr;
   picture->vertexArray_ = GlVertexArray::Make();
   for (Images* images : {&picture->whole_, &picture->patched_})
     images->framebuffer = GlFramebuffer::Make();
@@ -130,11 +160,20 @@ void StillPicture::BeginPatch(const PixelRect& rect, GlStateOwner& state) {
 void StillPicture::EndPatch() const { glDisable(GL_SCISSOR_TEST); }
 
 void StillPicture::Draw(int originX, int originY, const PixelRect& patch, bool stampTag,
-                        GlStateOwner& state) const {
-  state.Apply(PictureDrawState(stampTag));
-  glUseProgram(program_.get());
-  glUniform2i(origin_, originX, originY);
-  glUniform4i(patch_, patch.min.x, patch.min.y, patch.max.x, patch.max.y);
+                        bool targetCleared, GlStateOwner& state) const {
+  // A copy costs a software GL far less than depth written by a shader, which it must test late.
+  const bool copyDepth = targetCleared && DepthStoredAsPicture();
+  if (copyDepth) {
+    state.Apply(FrameBaseState());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, whole_.framebuffer.get());
+    glBlitFramebuffer(0, 0, width_, height_, originX, originY, originX + width_,
+                      originY + height_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  }
+  state.Apply(PictureDrawState(stampTag, copyDepth));
+  const PictureProgram& program = copyDepth ? copyingDepth_ : drawingDepth_;
+  glUseProgram(program.program.get());
+  glUniform2i(program.origin, originX, originY);
+  glUniform4i(program.patch, patch.min.x, patch.min.y, patch.max.x, patch.max.y);
   const GLuint images[] = {whole_.colour.get(), whole_.depth.get(), patched_.colour.get(),
                            patched_.depth.get()};
   for (GLint unit = kColourUnit; unit <= kPatchDepthUnit; ++unit) {

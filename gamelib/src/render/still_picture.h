@@ -7,7 +7,8 @@
 //
 //   if (picture->Begin(width, height, state)) { ... draw the still models ... }
 //   picture->BeginPatch(rect, state); ... draw the still models ...; picture->EndPatch();
-//   picture->Draw(viewportX, viewportY, rect, state);   // each frame, before the moving models
+//   picture->Draw(viewportX, viewportY, rect, stampTag, targetCleared, state);   // each frame,
+//                                                                // before the moving models
 #pragma once
 
 #include <memory>
@@ -36,7 +37,9 @@ class StillPicture {
   // Draws the picture into the bound framebuffer at the viewport's origin, with depth, blending
   // premultiplied colour; inside `patch`, the patch's pixels. With `stampTag`, the still models'
   // pixels take the first model's tag (render/stencil_tags.h), for the ground shadows drawn next.
-  void Draw(int originX, int originY, const PixelRect& patch, bool stampTag,
+  // With `targetCleared` (its depth all far, as a clear leaves it) the depth is copied rather
+  // than drawn, where the framebuffer's depth is stored as the picture's.
+  void Draw(int originX, int originY, const PixelRect& patch, bool stampTag, bool targetCleared,
             GlStateOwner& state) const;
 
  private:
@@ -50,9 +53,14 @@ class StillPicture {
   bool MakeImages(Images& images, int width, int height) const;
   void DeleteImages();
 
-  GlProgram program_;
-  int origin_ = -1;
-  int patch_ = -1;
+  struct PictureProgram {
+    bool Build(bool writesDepth);
+    GlProgram program;
+    int origin = -1;
+    int patch = -1;
+  };
+  PictureProgram drawingDepth_;
+  PictureProgram copyingDepth_;
   GlVertexArray vertexArray_;
   Images whole_;
   Images patched_;
