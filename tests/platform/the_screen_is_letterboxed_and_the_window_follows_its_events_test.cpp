@@ -2,8 +2,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "targets/window_target.h"
 #include "platform/window_activity.h"
+#include "targets/window_target.h"
 
 namespace gamelib {
 namespace {

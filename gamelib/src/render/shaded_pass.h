@@ -27,8 +27,7 @@ class ShadedPass {
   // Reads the shadow map when `shadow.on`. Draws with `stencil`: a model's tag where ground
   // shadows follow (render/stencil_tags.h), else none.
   void Draw(const SceneModel& item, const ModelPrograms& programs, const ShadowMapView& shadow,
-            const DirectionalLight& light, const StencilState& stencil,
-            GlStateOwner& state) const;
+            const DirectionalLight& light, const StencilState& stencil, GlStateOwner& state) const;
 
  private:
   bool crispTextures_ = true;

@@ -54,8 +54,7 @@ bool DepthStoredAsPicture() {
   glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencil,
                                         GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
   glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
-  return depthBits == 24 && stencilBits == 8 && depthType == GL_UNSIGNED_NORMALIZED &&
-         samples == 0;
+  return depthBits == 24 && stencilBits == 8 && depthType == GL_UNSIGNED_NORMALIZED && samples == 0;
 }
 
 // Every image of the bound framebuffer cleared, within the scissor if on.
@@ -166,8 +165,8 @@ void StillPicture::Draw(int originX, int originY, const PixelRect& patch, bool s
   if (copyDepth) {
     state.Apply(FrameBaseState());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, whole_.framebuffer.get());
-    glBlitFramebuffer(0, 0, width_, height_, originX, originY, originX + width_,
-                      originY + height_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width_, height_, originX, originY, originX + width_, originY + height_,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   }
   state.Apply(PictureDrawState(stampTag, copyDepth));
   const PictureProgram& program = copyDepth ? copyingDepth_ : drawingDepth_;
