@@ -7,29 +7,15 @@
 # Usage: render-scene-frames.sh RENDER-SCENE.exe LINUX-RENDER-SCENE LINUX-DEMO-SCENE
 # (Wine's prefix and server as scripts/test-windows.sh sets)
 set -euo pipefail
-windows="$1" linux="$2" demo="$3"
-for program in "$linux" "$demo"; do
-  [ -x "$program" ] || { echo "render-scene-frames.sh: $program is not built (run scripts/test.sh first)" >&2; exit 1; }
-done
-wine64=/usr/lib/wine/wine64
-work="$(mktemp -d)"
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$demo" "$work/scene" >/dev/null
+windows="$1" linux="$2" demo="$3" check=render-scene-frames.sh
+source "$(dirname "$0")/render-scene-scratch.sh"
 rm -f "$work/scene"/*/*.vmd
 frames=(--size 320x240 --to 4 --quiet)
 "$linux" "$work/scene" --output "$work/linux" "${frames[@]}"
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+start_display
 # Wine's drive Z: is the Unix root.
-DISPLAY=":$(cat "$work/display")" "$wine64" "$windows" "Z:$work/scene" --output "Z:$work/windows" \
+DISPLAY="$display" "$wine64" "$windows" "Z:$work/scene" --output "Z:$work/windows" \
   "${frames[@]}"
 
 count=0 differ=0

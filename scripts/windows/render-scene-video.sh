@@ -8,32 +8,18 @@
 # Usage: render-scene-video.sh RENDER-SCENE.exe FFMPEG-FOLDER LINUX-RENDER-SCENE LINUX-DEMO-SCENE
 # (Wine's prefix and server as scripts/test-windows.sh sets)
 set -euo pipefail
-windows="$1" ffmpeg_folder="$2" linux="$3" demo="$4"
-for program in "$linux" "$demo"; do
-  [ -x "$program" ] || { echo "render-scene-video.sh: $program is not built (run scripts/test.sh first)" >&2; exit 1; }
-done
+windows="$1" ffmpeg_folder="$2" linux="$3" demo="$4" check=render-scene-video.sh
 [ -f "$ffmpeg_folder/ffmpeg.exe" ] || { echo "render-scene-video.sh: no ffmpeg.exe in $ffmpeg_folder" >&2; exit 1; }
 # Mean absolute difference of the first frames' RGB values (0-255) allowed.
 tolerance=1.5
 frames=60  # --to 2s at 30 per second
-wine64=/usr/lib/wine/wine64
-work="$(mktemp -d)"
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$demo" "$work/scene" >/dev/null
+source "$(dirname "$0")/render-scene-scratch.sh"
 options=(--size 320x240 --to 2s --quiet)
 "$linux" "$work/scene" --output "$work/linux.mp4" "${options[@]}"
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+start_display
 # Wine's drive Z: is the Unix root; WINEPATH puts ffmpeg.exe's folder on the program's PATH.
-if ! DISPLAY=":$(cat "$work/display")" WINEPATH="Z:$ffmpeg_folder" \
+if ! DISPLAY="$display" WINEPATH="Z:$ffmpeg_folder" \
     "$wine64" "$windows" "Z:$work/scene" --output "Z:$work/windows.mp4" "${options[@]}"; then
   echo "render-scene.exe failed to render the demo scene to an MP4" >&2
   exit 1
