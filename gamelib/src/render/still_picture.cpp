@@ -46,6 +46,13 @@ bool DepthStoredAsPicture() {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
   const GLenum depth = drawing == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
   const GLenum stencil = drawing == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+  GLint depthObject = GL_NONE, stencilObject = GL_NONE;
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthObject);
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencil,
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencilObject);
+  // Asked of an image that is not there, the sizes are an error.
+  if (depthObject == GL_NONE || stencilObject == GL_NONE) return false;
   GLint depthBits = 0, stencilBits = 0, depthType = 0, samples = 0;
   glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth,
                                         GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
