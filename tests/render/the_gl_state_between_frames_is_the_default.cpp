@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(States, AppliedState,
 
 using FrameEnd = RenderTest;
 
-// Every pass runs; the frames after the first draw the still picture, then reuse it.
+// Every pass runs; the frames after the first draw the still picture, then reuse it (the last
+// copying its depth, the frame before having been taken). The framebuffers bound stay bound.
 TEST_F(FrameEnd, LeavesTheContextInTheDefaultState) {
   RenderSettings settings;
   settings.antiAliasing = false;
@@ -137,8 +138,13 @@ TEST_F(FrameEnd, LeavesTheContextInTheDefaultState) {
   PixelImage drawn;
   for (int frame = 0; frame < 3; ++frame) {
     target_->Clear(kBackground);
+    const GLint drawing = Integer(GL_DRAW_FRAMEBUFFER_BINDING);
+    const GLint reading = Integer(GL_READ_FRAMEBUFFER_BINDING);
     renderer_->Draw(*gpu, pose, glm::mat4(1.0f), view);
+    renderer_->TakeDepthChanges();
     EXPECT_EQ(ContextState(GlState{}), GlState{}) << "after frame " << frame;
+    EXPECT_EQ(Integer(GL_DRAW_FRAMEBUFFER_BINDING), drawing) << "after frame " << frame;
+    EXPECT_EQ(Integer(GL_READ_FRAMEBUFFER_BINDING), reading) << "after frame " << frame;
     const PixelImage picture = ReadFrame();
     if (frame == 2) {
       EXPECT_TRUE(picture.rgba == drawn.rgba) << "the reused still picture";

@@ -186,6 +186,8 @@ void GlRenderer::Flush() {
   } else {
     changes_.Anywhere();
   }
+  // The still picture reads from framebuffers of its own.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
   glBindVertexArray(0);
   glUseProgram(0);
   state_.RestoreDefault();
