@@ -2,6 +2,7 @@
 
 #include "api/engine_access.h"
 #include "api/gpu_model_copies.h"
+#include "api/scene_drawing.h"
 #include "api/scene_view_setup.h"
 #include "core/log.h"
 #include "render/renderer.h"
@@ -12,8 +13,6 @@ namespace {
 
 // Larger pictures than any display shows are refused before a framebuffer is asked for.
 constexpr int kMaxViewSide = 16384;
-
-glm::vec3 ToGlm(const Vec3& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
@@ -71,43 +70,14 @@ int HeadlessView::Width() const { return impl_->width; }
 int HeadlessView::Height() const { return impl_->height; }
 
 Status HeadlessView::Prepare(const Model& model) {
-  if (impl_->copies.CopyOf(model, *impl_->renderer) != nullptr) return {};
-  return Status::Failure(EngineAccess::Of(model).asset->file.string() +
-                         ": the model does not fit the renderer (see the log above)");
+  return PrepareModel(model, impl_->copies, *impl_->renderer);
 }
 
 Result<PixelImage> HeadlessView::Draw(const Scene& scene) {
-  const glm::vec3 lightColor = ToGlm(scene.light.color);
-  const glm::vec3 lightDirection = ToGlm(scene.light.direction);
-  if (!std::isfinite(glm::dot(lightColor, lightColor)) ||
-      !std::isfinite(glm::dot(lightDirection, lightDirection)) ||
-      glm::length(lightDirection) == 0.0f) {
-    return Status::Failure("the light has no direction or a colour that is not a number");
-  }
-  const glm::vec3 direction = ToGlm(scene.camera.target) - ToGlm(scene.camera.eye);
-  if (glm::length(glm::cross(direction, ToGlm(scene.camera.up))) == 0.0f) {
-    return Status::Failure("the camera looks nowhere: its eye is at its target or along its up");
-  }
-  for (const SceneModel& item : scene.models) {
-    if (item.actor == nullptr) return Status::Failure("a scene model without an actor");
-    if (Status prepared = Prepare(item.actor->GetModel()); !prepared) return prepared;
-  }
-  const ViewSetup view = impl_->ViewOf(scene.camera);
-  impl_->renderer->SetLight(DirectionalLight{glm::clamp(lightColor, 0.0f, 1.0f), lightDirection});
+  if (Status ready = PrepareScene(scene, impl_->copies, *impl_->renderer); !ready) return ready;
   const Color& background = scene.background;
   impl_->target->Clear(glm::vec4(background.r, background.g, background.b, background.a));
-  for (const SceneModel& item : scene.models) {
-    Actor::Impl& actor = EngineAccess::Of(*item.actor);
-    if (const SelfShadowKey* key = actor.animator->SelfShadowKeyNow()) {
-      impl_->renderer->SetSelfShadow(SelfShadowFromKey(key->mode, key->distance));
-    }
-    glm::mat4 world(1.0f);
-    world[3] = glm::vec4(actor.position, 1.0f);
-    impl_->renderer->Submit(*impl_->copies.CopyOf(actor.model, *impl_->renderer),
-                            actor.animator->CurrentPose(), world, view);
-  }
-  impl_->renderer->Flush();
-  impl_->renderer->SetSelfShadow({});  // the next scene's models key it anew
+  DrawSceneModels(scene, impl_->ViewOf(scene.camera), impl_->copies, *impl_->renderer);
   return impl_->target->ReadPixels();
 }
 
