@@ -23,6 +23,7 @@
 #include "common/repeated_motion.h"
 #include "core/log.h"
 #include "fixtures/bench_scenes.h"
+#include "fixtures/decoded_textures.h"
 #include "formats/readers.h"
 #include "formats/writers.h"
 #include "physics/physics_bake.h"
@@ -120,12 +121,8 @@ std::unique_ptr<gamelib::ModelInstance> LoadWithEveryMotionBaking(const char* pa
   return instance;
 }
 
-// Every texture the model names decoded: a scene drawn white is not the scene measured.
 bool AllTexturesLoaded(const gamelib::ModelInstance* instance) {
-  if (instance == nullptr || !instance->asset->missingTextures.empty()) return false;
-  for (const gamelib::TextureImage& image : instance->asset->textures)
-    if (!image.loaded) return false;
-  return true;
+  return instance != nullptr && gamelib::bench::AllTexturesDecoded(*instance->asset);
 }
 
 bool AllMotionsBaked(const gamelib::ModelInstance* instance, size_t motions) {

@@ -1,6 +1,7 @@
 // A frame of the viewer's scene drawn headless at 640 x 480: Gene_light (outlines on) on the
 // tatami room, both at rest, the character's pose changing every frame (bones, morph deltas and
-// materials uploaded each time). Needs GAMELIB_MODELS.
+// materials uploaded each time). Needs GAMELIB_MODELS; a model with a texture missing or white
+// gives no figure.
 //
 // Each benchmark runs with everything on ("all") and with one feature off at a time, or with
 // all of them off ("none"), so a feature's cost is the difference to "all" in the same run.
@@ -27,6 +28,7 @@
 
 #include "assets/model_loader.h"
 #include "core/log.h"
+#include "fixtures/decoded_textures.h"
 #include "render/renderer.h"
 #include "targets/headless_target.h"
 
@@ -51,7 +53,9 @@ struct Scene {
 
 bool LoadInto(Scene& scene, const std::filesystem::path& file, SceneModel& model) {
   std::string error;
-  if (!LoadModelAsset(file, model.asset, error)) return false;
+  if (!LoadModelAsset(file, model.asset, error) || !bench::AllTexturesDecoded(model.asset)) {
+    return false;
+  }
   model.layout = BuildMorphLayout(*model.asset.model);
   model.pose = MakeRestPose(*model.asset.model, model.layout);
   model.gpu = scene.renderer->Upload(model.asset, model.layout);
@@ -125,7 +129,7 @@ std::unique_ptr<Scene> MakeScene(const RenderSettings& settings, std::string& wh
   const std::filesystem::path dir(models);
   if (!LoadInto(*scene, dir / "tatami_room/tatami_room.pmd", scene->stage) ||
       !LoadInto(*scene, dir / "gene_light/Gene_light.pmx", scene->character)) {
-    why = "cannot load the models";
+    why = "the models did not load completely: a model failed or a texture is missing or white";
     return nullptr;
   }
   scene->character.pose.morphsActive = true;
