@@ -9,12 +9,11 @@
 #include "core/log.h"
 #include "core/utf8_path.h"
 #include "os/os.h"
+#include "platform/core_context.h"
 
 namespace gamelib {
 namespace {
 
-// Core profiles tried in order: 4.5 brings clip control for 0..1 depth; 3.3 is the least we use.
-constexpr int kContextVersions[][2] = {{4, 5}, {3, 3}};
 // The process' exit code when graphics cannot start at all.
 constexpr int kExitWithoutGraphics = 1;
 
@@ -131,13 +130,7 @@ bool PlatformSession::SwitchWindowMode(bool windowed) {
 }
 
 void PlatformSession::StartGraphics() {
-  for (const auto& version : kContextVersions) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, version[0]);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, version[1]);
-    context_ = SDL_GL_CreateContext(window_);
-    if (context_ != nullptr) break;
-  }
+  context_ = CreateCoreContext(window_);
   if (context_ == nullptr) EndWithoutGraphics(window_, SDL_GetError());
   NoteContextMadeCurrent();
   if (SDL_GL_SetSwapInterval(1) != 0) {

@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "os/os.h"
+#include "platform/core_context.h"
 #include "platform/frame_pacer.h"
 #include "render/overlay_drawing.h"
 #include "render/render_settings.h"
@@ -64,8 +65,6 @@ MouseButton ButtonOf(Uint8 button) {
   }
 }
 
-constexpr int kContextVersions[][2] = {{4, 5}, {3, 3}};
-
 class SdlAppWindow final : public AppWindow {
  public:
   ~SdlAppWindow() override {
@@ -94,13 +93,7 @@ class SdlAppWindow final : public AppWindow {
       why = std::string("window creation failed: ") + SDL_GetError();
       return false;
     }
-    for (const auto& version : kContextVersions) {
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, version[0]);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, version[1]);
-      context_ = SDL_GL_CreateContext(window_);
-      if (context_ != nullptr) break;
-    }
+    context_ = CreateCoreContext(window_);
     if (context_ == nullptr) {
       why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
       return false;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "os/linux/regular_file.h"
 #include "os/os.h"
 
 namespace gamelib {
@@ -23,11 +24,7 @@ std::string OpenFailure(int code) {
 // A stream on `descriptor` when it is a regular file; closes it otherwise.
 std::FILE* RegularFileStream(int descriptor, uintmax_t& size, std::string& error) {
   struct stat opened {};
-  if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    close(descriptor);
-    error = "is not a regular file";
-    return nullptr;
-  }
+  if (!KeptIfRegularFile(descriptor, opened, error)) return nullptr;
   // Reads of a regular file do not wait either way; without the flag no file system can answer a
   // read with "try again".
   const int flags = fcntl(descriptor, F_GETFL);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "os/linux/regular_file.h"
 #include "os/os.h"
 
 namespace gamelib {
@@ -23,11 +24,7 @@ std::FILE* CreateFileForWriting(const std::filesystem::path& file, std::string& 
     return nullptr;
   }
   struct stat opened {};
-  if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    close(descriptor);
-    error = "is not a regular file";
-    return nullptr;
-  }
+  if (!KeptIfRegularFile(descriptor, opened, error)) return nullptr;
   const int flags = fcntl(descriptor, F_GETFL);
   std::FILE* stream = nullptr;
   if (ftruncate(descriptor, 0) == 0 && flags != -1 &&
